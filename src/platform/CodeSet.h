@@ -1,0 +1,15 @@
+// Conversion between UTF-8 and the code set of the user's locale.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// Name of the locale's code set, for example "UTF-8" or "ISO-8859-1".
+std::string LocaleCodeSet();
+
+// Text in the locale's code set; characters it cannot show become '?'.
+std::string Utf8ToLocale(const std::string& utf8);
+std::string LocaleToUtf8(const std::string& bytes);
+
+}  // namespace platform

@@ -1,0 +1,56 @@
+// Processes: listing, starting, ending, and the rights the program runs with.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct ProcessEntry {
+    std::int64_t pid = 0;
+    std::string name;  // executable file name, without folder
+};
+
+enum class ShellResult {
+    Started,   // the file was opened or the program started
+    Declined,  // the user declined the elevation prompt
+    NotFound,  // the file or the elevation helper does not exist
+    Failed,    // any other failure
+};
+
+struct ShellRequest {
+    std::string file;
+    std::string parameters;  // one argument, passed as it is; empty for none
+    bool elevate = false;
+    // With elevate: returns true once the elevated program is known to run, so the caller
+    // need not wait for it to end. Polled while the elevation helper has not exited.
+    std::function<bool()> started;
+    std::uint32_t waitMs = 120000;  // longest wait for the elevation prompt to be answered
+};
+
+class IProcesses {
+public:
+    virtual ~IProcesses() = default;
+
+    virtual std::vector<ProcessEntry> List() const = 0;
+    // Full path of a running process's executable; empty when unknown.
+    virtual std::string ImagePath(std::int64_t pid) const = 0;
+    virtual bool Terminate(std::int64_t pid) = 0;
+    virtual std::int64_t CurrentPid() const = 0;
+
+    // Starts path with argv = [path, args...], never through a shell. On failure sets *error
+    // to the system error number when given.
+    virtual bool Start(const std::string& path, const std::vector<std::string>& args,
+                       int* error = nullptr) = 0;
+
+    // Opens a file or address with the desktop's handler, or starts a program, optionally
+    // elevated.
+    virtual ShellResult ShellStart(const ShellRequest& request) = 0;
+
+    virtual bool IsAdministrator() const = 0;
+    virtual bool Is64BitOs() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,90 @@
+#include "platform/posix/PosixKnownFolders.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace platform::posix {
+
+namespace {
+
+std::string Env(const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string Home() {
+    std::string home = Env("HOME");
+    if (home.empty()) {
+        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+            home = pw->pw_dir;
+        }
+    }
+    return home;
+}
+
+std::string StripTrailingSlash(std::string path) {
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+// XDG_DOCUMENTS_DIR from user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/Documents".
+std::string DocumentsFromUserDirs(const std::string& configHome, const std::string& home) {
+    std::ifstream in(configHome + "/user-dirs.dirs");
+    std::string line;
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    while (std::getline(in, line)) {
+        if (line.rfind(key, 0) != 0) {
+            continue;
+        }
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.rfind("$HOME", 0) == 0) {
+            value = home + value.substr(5);
+        }
+        return value.empty() || value.front() != '/' ? std::string() : value;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string PosixKnownFolders::RoamingAppData() const {
+    const std::string config = Env("XDG_CONFIG_HOME");
+    if (!config.empty() && config.front() == '/') {
+        return StripTrailingSlash(config);
+    }
+    return Home() + "/.config";
+}
+
+std::string PosixKnownFolders::Documents() const {
+    const std::string home = Home();
+    if (std::string fromDirs = DocumentsFromUserDirs(RoamingAppData(), home); !fromDirs.empty()) {
+        return StripTrailingSlash(fromDirs);
+    }
+    return home + "/Documents";
+}
+
+std::string PosixKnownFolders::Temp() const {
+    const std::string tmp = Env("TMPDIR");
+    return tmp.empty() ? std::string("/tmp") : StripTrailingSlash(tmp);
+}
+
+std::string PosixKnownFolders::ExecutablePath() const {
+    std::error_code ec;
+    const auto path = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : path.string();
+}
+
+std::string PosixKnownFolders::ProgramFolder() const {
+    return std::filesystem::path(ExecutablePath()).parent_path().string();
+}
+
+}  // namespace platform::posix

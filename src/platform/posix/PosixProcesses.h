@@ -1,0 +1,21 @@
+// Processes through /proc, posix_spawn and signals; elevation through pkexec.
+#pragma once
+
+#include "platform/IProcesses.h"
+
+namespace platform::posix {
+
+class PosixProcesses : public IProcesses {
+public:
+    std::vector<ProcessEntry> List() const override;
+    std::string ImagePath(std::int64_t pid) const override;
+    bool Terminate(std::int64_t pid) override;
+    std::int64_t CurrentPid() const override;
+    bool Start(const std::string& path, const std::vector<std::string>& args,
+               int* error = nullptr) override;
+    ShellResult ShellStart(const ShellRequest& request) override;
+    bool IsAdministrator() const override;
+    bool Is64BitOs() const override;
+};
+
+}  // namespace platform::posix
