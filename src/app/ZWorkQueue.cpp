@@ -81,6 +81,11 @@ void ZWorkQueue::Stop() {
     m_queue.clear();
 }
 
+bool ZWorkQueue::StopRequested() const {
+    std::lock_guard lock(m_signalLock);
+    return m_stop;
+}
+
 void ZWorkQueue::Run() {
     for (;;) {
         {

@@ -34,6 +34,8 @@ public:
 
     // Ends the worker after the item in hand and drops what is still queued.
     void Stop();
+    // True from the moment Stop raises the stop flag until the worker has ended.
+    bool StopRequested() const;
 
 private:
     void Run();

@@ -1,0 +1,313 @@
+#include "app/SysUtils.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/IAutostart.h"
+#include "platform/INamedMutexes.h"
+#include "platform/IProcesses.h"
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool WriteAll(int fd, const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+template <typename Buffer>
+bool ReadInto(const std::string& path, Buffer* bytes) {
+    bytes->clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    const auto size = static_cast<std::size_t>(info.st_size);
+    bytes->resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(fd, bytes->data() + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    if (done < size) {
+        bytes->clear();
+        return false;
+    }
+    return true;
+}
+
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+}  // namespace
+
+std::string Trim(const std::string& text) {
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && IsBlank(text[begin])) {
+        ++begin;
+    }
+    while (end > begin && IsBlank(text[end - 1])) {
+        --end;
+    }
+    return text.substr(begin, end - begin);
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
+    return ReadInto(path, bytes);
+}
+
+bool ReadWholeFile(const std::string& path, std::string* bytes) { return ReadInto(path, bytes); }
+
+bool WriteWholeFile(const std::string& path, const std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = WriteAll(fd, bytes);
+    return ::close(fd) == 0 && written;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+    static std::atomic<unsigned> counter{0};
+    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" +
+                             std::to_string(counter.fetch_add(1));
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return false;
+    }
+    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
+        return true;
+    }
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FolderExists(const std::string& path) {
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool CreateFolders(const std::string& path) {
+    if (path.empty()) {
+        return false;
+    }
+    std::string prefix;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i == path.size() || (path[i] == '/' && i > 0)) {
+            prefix = path.substr(0, i);
+            if (!FolderExists(prefix)) {
+                ::mkdir(prefix.c_str(), 0755);
+            }
+        }
+    }
+    return FolderExists(path);
+}
+
+std::u16string Utf8ToUtf16(const std::string& utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(utf8[k]); };
+    while (i < utf8.size()) {
+        const unsigned char c = byte(i);
+        char32_t cp = 0xFFFD;
+        std::size_t len = 1;
+        if (c < 0x80) {
+            cp = c;
+        } else if (c >= 0xC2 && c <= 0xF4) {
+            len = c < 0xE0 ? 2 : (c < 0xF0 ? 3 : 4);
+            char32_t value = c & (0xFF >> (len + 1));
+            bool good = i + len <= utf8.size();
+            for (std::size_t k = 1; good && k < len; ++k) {
+                good = (byte(i + k) & 0xC0) == 0x80;
+                value = (value << 6) | (byte(i + k) & 0x3F);
+            }
+            const char32_t minimum = len == 2 ? 0x80 : (len == 3 ? 0x800 : 0x10000);
+            if (good && value >= minimum && value <= 0x10FFFF &&
+                !(value >= 0xD800 && value <= 0xDFFF)) {
+                cp = value;
+            } else {
+                len = 1;
+            }
+        }
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(static_cast<char16_t>(0xD800 + (cp >> 10)));
+            out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(static_cast<char16_t>(cp));
+        }
+    }
+    return out;
+}
+
+std::string Utf16ToUtf8(const std::u16string& utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+        char32_t cp = utf16[i];
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = 0xFFFD;
+        }
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+        } else if (cp < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else if (cp < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+        }
+    }
+    return out;
+}
+
+std::size_t Utf8Length(const std::string& utf8) {
+    return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+std::string NumberToText(std::int64_t value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%" PRId64, value);
+    return buffer;
+}
+
+std::string WrapStartupArgument(const std::string& json) {
+    std::string out = "Json=";
+    for (const char c : json) {
+        if (c == '"') {
+            out += "\\@";
+        } else {
+            out.push_back(c);
+        }
+    }
+    out += "JsonEnd";
+    return out;
+}
+
+bool UnwrapStartupArgument(const std::string& argument, std::string* json) {
+    static const std::string kBegin = "Json=";
+    static const std::string kEnd = "JsonEnd";
+    const std::size_t begin = argument.find(kBegin);
+    if (begin == std::string::npos) {
+        return false;
+    }
+    const std::size_t end = argument.rfind(kEnd);
+    if (end == std::string::npos || end < begin + kBegin.size()) {
+        return false;
+    }
+    const std::string body = argument.substr(begin + kBegin.size(), end - begin - kBegin.size());
+    json->clear();
+    for (std::size_t i = 0; i < body.size(); ++i) {
+        if (body[i] == '\\' && i + 1 < body.size() && body[i + 1] == '@') {
+            json->push_back('"');
+            ++i;
+        } else {
+            json->push_back(body[i]);
+        }
+    }
+    return true;
+}
+
+std::string AutostartValueName(const std::string& executablePath) {
+    std::string name = executablePath;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    const std::size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        name = name.substr(slash + 1);
+    }
+    for (std::size_t at = name.find(".exe"); at != std::string::npos; at = name.find(".exe", at)) {
+        name.erase(at, 4);
+    }
+    return name;
+}
+
+bool SetAutostart(platform::IAutostart& autostart, bool enable,
+                  const std::string& executablePath) {
+    return autostart.Set(AutostartValueName(executablePath), enable, executablePath);
+}
+
+bool IsAutostart(const platform::IAutostart& autostart, const std::string& executablePath) {
+    return autostart.Get(AutostartValueName(executablePath)) == executablePath;
+}
+
+void TerminateByName(platform::IProcesses& processes, const std::string& name) {
+    const std::string wanted = Trim(name);
+    if (wanted.empty()) {
+        return;
+    }
+    const std::int64_t self = processes.CurrentPid();
+    for (const auto& entry : processes.List()) {
+        if (entry.pid != self && EqualsIgnoringCase(entry.name, wanted)) {
+            processes.Terminate(entry.pid);
+        }
+    }
+}
+
+bool ShellStart(platform::IProcesses& processes, const platform::ShellRequest& request) {
+    const platform::ShellResult result = processes.ShellStart(request);
+    return result != platform::ShellResult::Declined && result != platform::ShellResult::NotFound;
+}
+
+bool MutexExists(platform::INamedMutexes& mutexes, const std::string& name) {
+    return mutexes.Exists(name);
+}

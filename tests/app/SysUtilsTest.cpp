@@ -1,0 +1,142 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/SysUtils.h"
+#include "platform/IAutostart.h"
+#include "platform/IProcesses.h"
+#include "platform/posix/PosixAutostart.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(SysUtilsTest, TrimRemovesSurroundingWhiteSpaceOnly) {
+    EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
+    EXPECT_EQ(Trim("   "), "");
+    EXPECT_EQ(Trim(""), "");
+    EXPECT_EQ(Trim("x"), "x");
+}
+
+TEST(SysUtilsTest, WrappedArgumentHoldsNoDoubleQuoteAndUnwrapsBack) {
+    const std::string wrapped = WrapStartupArgument(R"({"a":"b"})");
+    EXPECT_EQ(wrapped, R"(Json={\@a\@:\@b\@}JsonEnd)");
+    EXPECT_EQ(wrapped.find('"'), std::string::npos);
+    std::string json;
+    ASSERT_TRUE(UnwrapStartupArgument(wrapped, &json));
+    EXPECT_EQ(json, R"({"a":"b"})");
+    EXPECT_FALSE(UnwrapStartupArgument("Json={}", &json));
+    EXPECT_FALSE(UnwrapStartupArgument("{}JsonEnd", &json));
+}
+
+TEST(SysUtilsTest, Utf8AndUtf16RoundTripAndBadBytesBecomeReplacement) {
+    const std::string text = "Stift \xE7\xAC\x94 \xF0\x9F\x96\x8A";  // CJK and a pen emoji
+    const std::u16string wide = Utf8ToUtf16(text);
+    EXPECT_EQ(wide.size(), 10u);  // the emoji takes a surrogate pair
+    EXPECT_EQ(Utf16ToUtf8(wide), text);
+    EXPECT_EQ(Utf8Length(text), 9u);
+    EXPECT_EQ(Utf8ToUtf16("a\xC3"), u"a\uFFFD");       // cut short
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong
+    EXPECT_EQ(Utf16ToUtf8(std::u16string(1, u'\xD800')), "\xEF\xBF\xBD");
+}
+
+TEST(SysUtilsTest, WholeFileWritesAndReadsAndAtomicWriteReplaces) {
+    TempDir dir;
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(dir / "missing", &bytes));
+    ASSERT_TRUE(WriteWholeFile(dir / "f", std::string("a\0b", 3)));
+    ASSERT_TRUE(ReadWholeFile(dir / "f", &bytes));
+    EXPECT_EQ(bytes, std::string("a\0b", 3));
+    ASSERT_TRUE(WriteFileAtomic(dir / "f", "new"));
+    ASSERT_TRUE(ReadWholeFile(dir / "f", &bytes));
+    EXPECT_EQ(bytes, "new");
+    EXPECT_FALSE(WriteFileAtomic(dir / "no/such/folder/f", "x"));
+    EXPECT_FALSE(ReadWholeFile(dir.Path(), &bytes)) << "a folder is not a file";
+}
+
+TEST(SysUtilsTest, NumberToTextIsDecimal) {
+    EXPECT_EQ(NumberToText(0), "0");
+    EXPECT_EQ(NumberToText(-1223), "-1223");
+    EXPECT_EQ(NumberToText(9223372036854775807LL), "9223372036854775807");
+}
+
+TEST(SysUtilsTest, AutostartValueNameDropsFolderAndEveryExe) {
+    EXPECT_EQ(AutostartValueName("/opt/a/Tool.exe"), "Tool");
+    EXPECT_EQ(AutostartValueName("C:\\Program Files\\Tool.exe"), "Tool");
+    EXPECT_EQ(AutostartValueName("/opt/a.exe.dir/My.exe.exe"), "My");
+    EXPECT_EQ(AutostartValueName("/opt/TOOL.EXE"), "TOOL.EXE");  // case-sensitive
+    EXPECT_EQ(AutostartValueName("/usr/bin/TabletSettings"), "TabletSettings");
+}
+
+TEST(SysUtilsTest, AutostartAgainstATemporaryConfigFolder) {
+    TempDir dir;
+    ScopedEnv config("XDG_CONFIG_HOME", dir.Path());
+    platform::posix::PosixAutostart autostart;
+    const std::string exe = "/opt/Veltra Tablet/TabletSettings";
+
+    EXPECT_FALSE(IsAutostart(autostart, exe));
+    ASSERT_TRUE(SetAutostart(autostart, true, exe));
+    EXPECT_TRUE(FileExists(dir / "autostart/TabletSettings.desktop"));
+    EXPECT_TRUE(IsAutostart(autostart, exe));
+    EXPECT_FALSE(IsAutostart(autostart, "/opt/veltra tablet/TabletSettings"))
+        << "a path in other letter case does not count";
+    EXPECT_FALSE(IsAutostart(autostart, "/elsewhere/TabletSettings"));
+
+    ASSERT_TRUE(SetAutostart(autostart, false, exe));
+    EXPECT_FALSE(IsAutostart(autostart, exe));
+    EXPECT_FALSE(FileExists(dir / "autostart/TabletSettings.desktop"));
+}
+
+TEST(SysUtilsTest, AutostartExecQuotingRoundTrips) {
+    for (const std::string path : {"/a/b", "/a b/c", "/a\"q\"/b", "/a\\b/$x`y`", "/100%/p"}) {
+        EXPECT_EQ(platform::posix::PosixAutostart::UnquoteExec(
+                      platform::posix::PosixAutostart::QuoteExec(path)),
+                  path);
+    }
+}
+
+struct FakeProcesses : platform::IProcesses {
+    std::vector<platform::ProcessEntry> running;
+    std::vector<std::int64_t> terminated;
+    platform::ShellResult shellResult = platform::ShellResult::Started;
+    std::vector<platform::ProcessEntry> List() const override { return running; }
+    std::string ImagePath(std::int64_t) const override { return {}; }
+    bool Terminate(std::int64_t pid) override {
+        terminated.push_back(pid);
+        return true;
+    }
+    std::int64_t CurrentPid() const override { return 10; }
+    bool Start(const std::string&, const std::vector<std::string>&, int*) override { return true; }
+    platform::ShellResult ShellStart(const platform::ShellRequest&) override { return shellResult; }
+    bool IsAdministrator() const override { return false; }
+    bool Is64BitOs() const override { return true; }
+};
+
+TEST(SysUtilsTest, TerminateByNameIgnoresCaseAndNeverEndsItself) {
+    FakeProcesses processes;
+    processes.running = {{10, "TabletSettings"}, {11, "tabletsettings"}, {12, "TabletServer"},
+                         {13, "TABLETSETTINGS"}};
+    TerminateByName(processes, "  TabletSettings ");
+    EXPECT_EQ(processes.terminated, (std::vector<std::int64_t>{11, 13}));
+    processes.terminated.clear();
+    TerminateByName(processes, "   ");
+    EXPECT_TRUE(processes.terminated.empty());
+}
+
+TEST(SysUtilsTest, ShellStartFailsOnlyWhenDeclinedOrNotFound) {
+    const std::map<platform::ShellResult, bool> expected = {
+        {platform::ShellResult::Started, true},
+        {platform::ShellResult::Failed, true},
+        {platform::ShellResult::Declined, false},
+        {platform::ShellResult::NotFound, false},
+    };
+    for (const auto& [result, ok] : expected) {
+        FakeProcesses processes;
+        processes.shellResult = result;
+        EXPECT_EQ(ShellStart(processes, platform::ShellRequest{}), ok);
+    }
+}
+
+}  // namespace
