@@ -48,8 +48,10 @@ std::vector<AdapterRecord> QtDisplays::Adapters() const {
         record.height = g.height();
         record.monitorName = ScreenName(screen, i);
         // A device-interface-like path: prefix, model, serial, class.
-        const QString model = (screen->manufacturer() + screen->model()).remove('#');
-        const QString serial = QString(screen->serialNumber()).remove('#');
+        QString model = screen->manufacturer() + screen->model();
+        model.remove('#');
+        QString serial = screen->serialNumber();
+        serial.remove('#');
         record.monitorInterfaceId = ("\\\\?\\DISPLAY#" + (model.isEmpty() ? "Default" : model) +
                                      "#" + (serial.isEmpty() ? QString::number(i + 1) : serial) +
                                      "#{monitor}")
