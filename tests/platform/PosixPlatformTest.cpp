@@ -129,3 +129,27 @@ TEST(CodeSetTest, Utf8PassesThroughAUtf8Locale) {
 }
 
 }  // namespace
+
+#include "app/SingleInstance.h"
+
+namespace {
+
+TEST_F(PosixPlatformTest, OnlyOneCopyHoldsTheInstanceLockUntilItReleasesIt) {
+    platform::posix::PosixNamedMutexes mutexes;
+    SingleInstance first(mutexes);
+    SingleInstance second(mutexes);
+    ASSERT_TRUE(first.Acquire("Veltra Tablet@Instance"));
+    EXPECT_FALSE(second.Acquire("Veltra Tablet@Instance"));
+    EXPECT_FALSE(second.Held());
+    // An elevated relaunch: the running copy lets go, the new one takes over, and the old
+    // one cannot take it back.
+    first.Release();
+    EXPECT_TRUE(second.Acquire("Veltra Tablet@Instance"));
+    EXPECT_FALSE(first.Acquire("Veltra Tablet@Instance"));
+    // Acquiring again releases the old hold first.
+    EXPECT_TRUE(second.Acquire("Veltra Tablet@Instance"));
+    EXPECT_TRUE(second.Acquire("Another@Instance"));
+    EXPECT_TRUE(first.Acquire("Veltra Tablet@Instance"));
+}
+
+}  // namespace
