@@ -36,13 +36,13 @@ void EKButton::paintEvent(QPaintEvent*) {
         painter.drawPixmap(rect(), m_picture, part);
     } else {
         // Without a picture: an outlined key that fills with the accent colour when chosen.
-        const QColor accent(0x2F, 0x6F, 0xEB);
-        painter.setPen(QPen(isChecked() || m_hover ? accent : QColor(0xC3, 0xCA, 0xD3), 1.5));
-        painter.setBrush(isChecked() ? QColor(0xE8, 0xF0, 0xFE) : QColor(Qt::white));
+        const QColor accent(0xF7, 0x5D, 0x1F);
+        painter.setPen(QPen(isChecked() || m_hover ? accent : QColor(0x5C, 0x5C, 0x5C), 1.5));
+        painter.setBrush(isChecked() ? QColor(0x4A, 0x2A, 0x1C) : QColor(0x33, 0x33, 0x33));
         painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 4, 4);
     }
     if (!text().isEmpty()) {
-        painter.setPen(isChecked() ? QColor(0x23, 0x58, 0xC4) : QColor(0x1F, 0x29, 0x33));
+        painter.setPen(isChecked() ? QColor(0xFF, 0xFF, 0xFF) : QColor(0xDE, 0xDE, 0xDE));
         painter.drawText(rect(), Qt::AlignCenter | Qt::TextWordWrap, text());
     }
 }

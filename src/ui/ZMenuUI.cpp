@@ -4,9 +4,9 @@ ZMenuUI::ZMenuUI(QWidget* owner, int menuId, Command command)
     : QMenu(owner), m_menuId(menuId), m_command(std::move(command)) {
     setObjectName("ZMenuUI");
     setStyleSheet(
-        "QMenu { background: #FFFFFF; border: 1px solid #D5DBE3; padding: 4px 0; }"
-        "QMenu::item { padding: 6px 28px 6px 16px; color: #1F2933; }"
-        "QMenu::item:selected { background: #E8F0FE; color: #2F6FEB; }");
+        "QMenu { background: #2B2B2B; border: 1px solid #444444; padding: 4px 0; }"
+        "QMenu::item { padding: 6px 28px 6px 16px; color: #DEDEDE; }"
+        "QMenu::item:selected { background: #3A3A3A; color: #F75D1F; }");
 }
 
 QAction* ZMenuUI::AddItem(const QString& text, int itemId, const QString& objectName) {

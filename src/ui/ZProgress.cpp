@@ -53,7 +53,7 @@ void ZProgress::paintEvent(QPaintEvent*) {
     } else {
         QPainterPath path;
         path.addRoundedRect(area, 4, 4);
-        painter.fillPath(path, QColor(0xE3, 0xE8, 0xEF));
+        painter.fillPath(path, QColor(0x44, 0x44, 0x44));
     }
     if (filled.isEmpty()) {
         return;
@@ -64,6 +64,6 @@ void ZProgress::paintEvent(QPaintEvent*) {
     } else {
         QPainterPath path;
         path.addRoundedRect(filled, 4, 4);
-        painter.fillPath(path, QColor(0x2F, 0x6F, 0xEB));
+        painter.fillPath(path, QColor(0xF7, 0x5D, 0x1F));
     }
 }
