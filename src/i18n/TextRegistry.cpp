@@ -16,15 +16,23 @@ const TextRegistry::Entry* TextRegistry::Find(ControlKey control) const {
 }
 
 void TextRegistry::Retranslate(const std::function<std::string(const std::string&)>& translate) const {
-    // A setter may destroy or re-register controls; work on a copy so the walk stays valid.
-    std::vector<Entry> entries;
-    entries.reserve(m_entries.size());
+    // A setter may destroy controls (and so forget them) while the walk runs: walk a list of
+    // keys and look each one up again, so a forgotten control is never called.
+    std::vector<ControlKey> controls;
+    controls.reserve(m_entries.size());
     for (const auto& [control, entry] : m_entries) {
-        if (entry.kind != ControlKind::PlainLabel && entry.kind != ControlKind::PlainControl && entry.setter) {
-            entries.push_back(entry);
-        }
+        controls.push_back(control);
     }
-    for (const Entry& entry : entries) {
-        entry.setter(translate(entry.source));
+    for (ControlKey control : controls) {
+        const auto found = m_entries.find(control);
+        if (found == m_entries.end()) {
+            continue;
+        }
+        const Entry& entry = found->second;
+        if (entry.kind == ControlKind::PlainLabel || entry.kind == ControlKind::PlainControl || !entry.setter) {
+            continue;
+        }
+        const TextSetter setter = entry.setter;  // the call may erase the entry it came from
+        setter(translate(entry.source));
     }
 }

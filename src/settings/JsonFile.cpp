@@ -48,7 +48,13 @@ bool ParseJsonBytes(const std::string& bytes, int encoding, Json::Value* out) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &value, &errors)) {
+    try {
+        if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &value, &errors)) {
+            return false;
+        }
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing on some inputs (nesting deeper than its
+        // limit); a damaged or hostile file must not end the program.
         return false;
     }
     *out = std::move(value);
