@@ -57,16 +57,17 @@ std::string LanguageNameOfLocale(const std::string& localeName) {
     const std::string bare = localeName.substr(0, localeName.find_first_of(".@"));
     const auto separator = bare.find_first_of("_-");
     const std::string language = Lower(bare.substr(0, separator));
-    const std::string territory = separator == std::string::npos ? std::string() : Upper(bare.substr(separator + 1));
+    const std::string territory =
+        separator == std::string::npos ? std::string() : Upper(bare.substr(separator + 1));
 
     if (language == "zh") {
         return territory == "TW" ? "TCN" : "CN";
     }
     static const std::map<std::string, std::string> byLanguage = {
-        {"en", "English"}, {"fr", "French"},  {"de", "German"}, {"id", "Indonesia"}, {"in", "Indonesia"},
-        {"it", "Italian"}, {"ja", "Japan"},   {"ko", "Korean"}, {"pl", "Polish"},    {"pt", "Portu"},
-        {"es", "Spaish"},  {"ru", "Russian"}, {"ar", "Arabic"}, {"nl", "Dutch"},     {"ms", "Malaysian"},
-        {"sv", "Swedish"},
+        {"en", "English"},   {"fr", "French"},  {"de", "German"},    {"id", "Indonesia"},
+        {"in", "Indonesia"}, {"it", "Italian"}, {"ja", "Japan"},     {"ko", "Korean"},
+        {"pl", "Polish"},    {"pt", "Portu"},   {"es", "Spaish"},    {"ru", "Russian"},
+        {"ar", "Arabic"},    {"nl", "Dutch"},   {"ms", "Malaysian"}, {"sv", "Swedish"},
     };
     const auto found = byLanguage.find(language);
     return found == byLanguage.end() ? std::string("English") : found->second;

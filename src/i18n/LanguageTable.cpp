@@ -40,7 +40,8 @@ bool LanguageTable::Load(const LanguageSources& sources) {
     SetCurrentLanguage(LanguageNameOfLocale(sources.localeName));
 
     Json::Value cfg;
-    if (!sources.langCfgPath.empty() && ReadJsonFile(sources.langCfgPath, &cfg, kJsonUtf8) && cfg.isObject()) {
+    if (!sources.langCfgPath.empty() && ReadJsonFile(sources.langCfgPath, &cfg, kJsonUtf8) &&
+        cfg.isObject()) {
         const Json::Value* langType = cfg.find("LangType", "LangType" + 8);
         if (langType != nullptr && langType->isString()) {
             SetCurrentLanguage(langType->asString());
@@ -69,7 +70,8 @@ std::string LanguageTable::Translate(const std::string& text) const {
     if (entry == nullptr || !entry->isObject()) {
         return text;
     }
-    const Json::Value* translated = entry->find(m_current.data(), m_current.data() + m_current.size());
+    const Json::Value* translated =
+        entry->find(m_current.data(), m_current.data() + m_current.size());
     if (translated == nullptr || !translated->isString() || translated->asString().empty()) {
         return text;
     }

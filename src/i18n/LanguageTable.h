@@ -52,7 +52,8 @@ public:
 
     // The text hook: every user-visible text of a control is set through here. Edit controls
     // get the text unchanged; others are recorded and get the translation.
-    void SetControlText(ControlKey control, ControlKind kind, const std::string& text, const TextSetter& setter);
+    void SetControlText(ControlKey control, ControlKind kind, const std::string& text,
+                        const TextSetter& setter);
     // The destruction hook.
     void ForgetControl(ControlKey control) { m_registry.Forget(control); }
     const TextRegistry& Registry() const { return m_registry; }

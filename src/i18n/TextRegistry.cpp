@@ -2,7 +2,8 @@
 
 #include <vector>
 
-void TextRegistry::Record(ControlKey control, ControlKind kind, std::string source, TextSetter setter) {
+void TextRegistry::Record(ControlKey control, ControlKind kind, std::string source,
+                          TextSetter setter) {
     m_entries[control] = Entry{kind, std::move(source), std::move(setter)};
 }
 
@@ -15,7 +16,8 @@ const TextRegistry::Entry* TextRegistry::Find(ControlKey control) const {
     return found == m_entries.end() ? nullptr : &found->second;
 }
 
-void TextRegistry::Retranslate(const std::function<std::string(const std::string&)>& translate) const {
+void TextRegistry::Retranslate(
+    const std::function<std::string(const std::string&)>& translate) const {
     // A setter may destroy controls (and so forget them) while the walk runs: walk a list of
     // keys and look each one up again, so a forgotten control is never called.
     std::vector<ControlKey> controls;
@@ -29,7 +31,8 @@ void TextRegistry::Retranslate(const std::function<std::string(const std::string
             continue;
         }
         const Entry& entry = found->second;
-        if (entry.kind == ControlKind::PlainLabel || entry.kind == ControlKind::PlainControl || !entry.setter) {
+        if (entry.kind == ControlKind::PlainLabel || entry.kind == ControlKind::PlainControl ||
+            !entry.setter) {
             continue;
         }
         const TextSetter setter = entry.setter;  // the call may erase the entry it came from

@@ -85,17 +85,39 @@ std::string AppConfig::GetBrandName() const {
     return Trim(brand.empty() ? std::string("VELTRA") : brand);
 }
 
-std::string AppConfig::GetProjectName() const { return Text("ProjectName"); }
-std::string AppConfig::GetWndTitle() const { return Text("WndTitle"); }
-int AppConfig::GetWndMarkValue() const { return Integer("WndMarkValue"); }
-std::string AppConfig::GetWndMark() const { return GetBrandName() + "WndMark"; }
-const Json::Value& AppConfig::GetCustomerCode() const { return Find(m_cfg, "CustomerCode"); }
-std::string AppConfig::GetUpdateDescUrl() const { return Text("UpdateDescUrl"); }
-std::string AppConfig::GetServerUrl() const { return Text("ServerUrl"); }
-std::string AppConfig::GetAdUrl() const { return Text("AdUrl"); }
-std::string AppConfig::GetLicenceUrl() const { return Text("LicenceUrl"); }
-std::string AppConfig::GetProblemFeedbackUrl() const { return Text("ProblemFeedbackUrl"); }
-int AppConfig::GetDisableAdPicLoop() const { return Integer("DisableAdPicLoop"); }
+std::string AppConfig::GetProjectName() const {
+    return Text("ProjectName");
+}
+std::string AppConfig::GetWndTitle() const {
+    return Text("WndTitle");
+}
+int AppConfig::GetWndMarkValue() const {
+    return Integer("WndMarkValue");
+}
+std::string AppConfig::GetWndMark() const {
+    return GetBrandName() + "WndMark";
+}
+const Json::Value& AppConfig::GetCustomerCode() const {
+    return Find(m_cfg, "CustomerCode");
+}
+std::string AppConfig::GetUpdateDescUrl() const {
+    return Text("UpdateDescUrl");
+}
+std::string AppConfig::GetServerUrl() const {
+    return Text("ServerUrl");
+}
+std::string AppConfig::GetAdUrl() const {
+    return Text("AdUrl");
+}
+std::string AppConfig::GetLicenceUrl() const {
+    return Text("LicenceUrl");
+}
+std::string AppConfig::GetProblemFeedbackUrl() const {
+    return Text("ProblemFeedbackUrl");
+}
+int AppConfig::GetDisableAdPicLoop() const {
+    return Integer("DisableAdPicLoop");
+}
 
 std::string AppConfig::CurrentLanguage() const {
     return m_sources.currentLanguage ? m_sources.currentLanguage() : GetCurrentLanguage();
@@ -109,8 +131,12 @@ std::string AppConfig::PerLanguage(const char* member) const {
     return StringOf(value);
 }
 
-std::string AppConfig::GetCompanyName() const { return PerLanguage("CompanyName"); }
-std::string AppConfig::GetDeclaration() const { return PerLanguage("Declaration"); }
+std::string AppConfig::GetCompanyName() const {
+    return PerLanguage("CompanyName");
+}
+std::string AppConfig::GetDeclaration() const {
+    return PerLanguage("Declaration");
+}
 
 std::string AppConfig::GetMallUrl() const {
     return Text(CurrentLanguage() == "CN" ? "MallUrl_CN" : "MallUrl");
@@ -130,7 +156,8 @@ std::uint32_t AppConfig::GetColor(const std::string& member) const {
 bool AppConfig::IsSpecialApp(const std::string& processName) {
     if (m_specialApps.empty() && !m_sources.programFolder.empty()) {
         Json::Value list;
-        if (ReadJsonFile(m_sources.programFolder + "/SpecialApp.js", &list, kJsonUtf8) && list.isArray()) {
+        if (ReadJsonFile(m_sources.programFolder + "/SpecialApp.js", &list, kJsonUtf8) &&
+            list.isArray()) {
             for (const Json::Value& entry : list) {
                 // Entries go through the same normalisation as the names they are compared
                 // with, so "Foo Bar.exe" on the list matches the process "foobar.EXE".

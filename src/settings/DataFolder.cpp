@@ -3,7 +3,8 @@
 #include "app/SysUtils.h"
 #include "platform/IKnownFolders.h"
 
-std::string ComputeDataFolder(const platform::IKnownFolders& folders, const std::string& brandName) {
+std::string ComputeDataFolder(const platform::IKnownFolders& folders,
+                              const std::string& brandName) {
     std::string base = Trim(folders.RoamingAppData());
     if (base.empty() || !FolderExists(base)) {
         base = folders.Documents();

@@ -8,4 +8,5 @@
 #include <vector>
 
 // Fills *bytes with the named entry; false when the archive or the entry is missing or empty.
-using EntrySource = std::function<bool(const std::string& entryName, std::vector<std::uint8_t>* bytes)>;
+using EntrySource =
+    std::function<bool(const std::string& entryName, std::vector<std::uint8_t>* bytes)>;

@@ -15,12 +15,14 @@ const std::string kLangJson = std::string(TABLET_SOURCE_DIR) + "/data/pack/Lang.
 
 TEST(LangJsonDataTest, EveryEntryHasAllSixteenLanguages) {
     if (!FileExists(kLangJson)) {
-        GTEST_SKIP() << "data/pack/Lang.json is not in this tree yet: the translated table is merged "
-                        "separately, and this check then guards it";
+        GTEST_SKIP()
+            << "data/pack/Lang.json is not in this tree yet: the translated table is merged "
+               "separately, and this check then guards it";
     }
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(kLangJson, &bytes));
-    EXPECT_NE(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0) << "Lang.json is written without a byte-order mark";
+    EXPECT_NE(bytes.compare(0, 3, "\xEF\xBB\xBF"), 0)
+        << "Lang.json is written without a byte-order mark";
     Json::Value table;
     ASSERT_TRUE(ParseJsonBytes(bytes, kJsonUtf8, &table)) << "Lang.json does not parse";
     ASSERT_TRUE(table.isObject());
@@ -47,12 +49,14 @@ TEST(LangJsonDataTest, EveryEntryHasAllSixteenLanguages) {
             for (const LanguageRow& row : LanguageList()) {
                 known = known || row.name == language;
             }
-            EXPECT_TRUE(known) << "\"" << source << "\" has the unknown language \"" << language << "\"";
+            EXPECT_TRUE(known) << "\"" << source << "\" has the unknown language \"" << language
+                               << "\"";
         }
     }
 
     for (const LanguageRow& row : LanguageList()) {
-        EXPECT_TRUE(table.isMember(row.displayKey)) << "the display name of " << row.name << " is not in the table";
+        EXPECT_TRUE(table.isMember(row.displayKey))
+            << "the display name of " << row.name << " is not in the table";
     }
 }
 

@@ -26,21 +26,37 @@ EntrySource Bytes(const std::string* content) {
 class LanguageTableTest : public ::testing::Test {
 protected:
     TempDir program;
-    std::string pack = R"({")" + kSettings + R"(": {"English": "Settings", "German": "Einstellungen", "Japan": ""},
-                           ")" + kSave + R"(": {"English": "Save", "CN": "保存!"}})";
+    std::string pack = R"({")" + kSettings +
+                       R"(": {"English": "Settings", "German": "Einstellungen", "Japan": ""},
+                           ")" +
+                       kSave + R"(": {"English": "Save", "CN": "保存!"}})";
     std::string builtIn = R"({")" + kSettings + R"(": {"English": "Built-in settings"}})";
 
-    LanguageSources Sources(const std::string& locale, const std::string* packBytes, const std::string* builtInBytes) {
+    LanguageSources Sources(const std::string& locale, const std::string* packBytes,
+                            const std::string* builtInBytes) {
         return LanguageSources{Bytes(packBytes), Bytes(builtInBytes), program / "Lang.cfg", locale};
     }
 };
 
 TEST_F(LanguageTableTest, StartUpLanguageFromTheLocale) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh_TW.UTF-8", "TCN"}, {"zh_HK.UTF-8", "CN"}, {"zh_CN.GB18030", "CN"}, {"zh_SG", "CN"},
-        {"ja_JP.UTF-8", "Japan"}, {"pt_BR", "Portu"}, {"es_MX.UTF-8", "Spaish"}, {"ms_MY", "Malaysian"},
-        {"id_ID", "Indonesia"}, {"sv_SE.UTF-8", "Swedish"}, {"nl_BE@euro", "Dutch"}, {"ar_EG", "Arabic"},
-        {"ko", "Korean"}, {"de-AT", "German"}, {"fi_FI.UTF-8", "English"}, {"C", "English"}, {"", "English"},
+        {"zh_TW.UTF-8", "TCN"},
+        {"zh_HK.UTF-8", "CN"},
+        {"zh_CN.GB18030", "CN"},
+        {"zh_SG", "CN"},
+        {"ja_JP.UTF-8", "Japan"},
+        {"pt_BR", "Portu"},
+        {"es_MX.UTF-8", "Spaish"},
+        {"ms_MY", "Malaysian"},
+        {"id_ID", "Indonesia"},
+        {"sv_SE.UTF-8", "Swedish"},
+        {"nl_BE@euro", "Dutch"},
+        {"ar_EG", "Arabic"},
+        {"ko", "Korean"},
+        {"de-AT", "German"},
+        {"fi_FI.UTF-8", "English"},
+        {"C", "English"},
+        {"", "English"},
     };
     for (const auto& [locale, language] : cases) {
         LanguageTable table;
@@ -140,9 +156,10 @@ TEST(LanguageNamesTest, FlagsAndList) {
         flags |= row.flag;
         EXPECT_EQ(LanguageNameOfFlag(row.flag), row.name);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"CN", "TCN", "Japan", "Korean", "English", "French", "German",
-                                               "Russian", "Swedish", "Polish", "Dutch", "Indonesia", "Italian",
-                                               "Portu", "Spaish", "Arabic", "Malaysian"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"CN", "TCN", "Japan", "Korean", "English", "French",
+                                               "German", "Russian", "Swedish", "Polish", "Dutch",
+                                               "Indonesia", "Italian", "Portu", "Spaish", "Arabic",
+                                               "Malaysian"}));
     EXPECT_EQ(list[1].displayKey, "繁体中文");
 }
 
@@ -155,9 +172,7 @@ protected:
     TextSetter Show(const std::string& control) {
         return [this, control](const std::string& text) { shown[control] = text; };
     }
-    void SetUp() override {
-        ASSERT_TRUE(table.Load(Sources("de_DE", &pack, nullptr)));
-    }
+    void SetUp() override { ASSERT_TRUE(table.Load(Sources("de_DE", &pack, nullptr))); }
 };
 
 TEST_F(TextRegistryTest, TextsAreTranslatedWhenSetAndAgainOnSwitch) {
@@ -166,16 +181,20 @@ TEST_F(TextRegistryTest, TextsAreTranslatedWhenSetAndAgainOnSwitch) {
     table.SetControlText(&labelKey, ControlKind::Normal, kSettings, Show("label"));  // replaces
     table.SetControlText(&plainKey, ControlKind::PlainLabel, kSettings, Show("plain"));
     table.SetControlText(&editKey, ControlKind::Edit, kSettings, Show("edit"));
-    EXPECT_EQ(shown, (std::map<std::string, std::string>{
-                         {"button", kSave}, {"label", "Einstellungen"}, {"plain", "Einstellungen"}, {"edit", kSettings}}));
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{{"button", kSave},
+                                                         {"label", "Einstellungen"},
+                                                         {"plain", "Einstellungen"},
+                                                         {"edit", kSettings}}));
     EXPECT_EQ(table.Registry().Size(), 3u) << "edit texts are not recorded";
     ASSERT_NE(table.Registry().Find(&labelKey), nullptr);
     EXPECT_EQ(table.Registry().Find(&labelKey)->source, kSettings);
 
     table.SwitchLanguage(0x10);
     EXPECT_EQ(table.CurrentLanguage(), "English");
-    EXPECT_EQ(shown, (std::map<std::string, std::string>{
-                         {"button", "Save"}, {"label", "Settings"}, {"plain", "Einstellungen"}, {"edit", kSettings}}))
+    EXPECT_EQ(shown, (std::map<std::string, std::string>{{"button", "Save"},
+                                                         {"label", "Settings"},
+                                                         {"plain", "Einstellungen"},
+                                                         {"edit", kSettings}}))
         << "plain labels keep their text and edits are never touched";
 
     table.SwitchLanguage(0x1);

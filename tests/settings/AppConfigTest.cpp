@@ -70,7 +70,8 @@ TEST_F(AppConfigTest, MembersAreReadAsTheirTypesAllow) {
 }
 
 TEST_F(AppConfigTest, TestConfigurationBesideTheProgramReplacesTheBuiltInOne) {
-    archive["AppCfg.json"] = R"({"BrandName": "Veltra", "ProjectName": "Built-in", "ServerUrl": "x"})";
+    archive["AppCfg.json"] =
+        R"({"BrandName": "Veltra", "ProjectName": "Built-in", "ServerUrl": "x"})";
     ASSERT_TRUE(WriteWholeFile(program / "AppCfgForTest.js", R"({"BrandName": "Tester"})"));
     AppConfig config(Sources());
     ASSERT_TRUE(config.LoadAppConfig());
@@ -84,7 +85,8 @@ TEST_F(AppConfigTest, TestConfigurationBesideTheProgramReplacesTheBuiltInOne) {
 }
 
 TEST_F(AppConfigTest, CompanyTextsFollowTheLanguageWithoutFallback) {
-    archive["AppCfg.json"] = R"({"CompanyName": {"English": "Acme Ltd.", "German": "Acme GmbH", "CN": 5},
+    archive["AppCfg.json"] =
+        R"({"CompanyName": {"English": "Acme Ltd.", "German": "Acme GmbH", "CN": 5},
                                  "Declaration": "Copyright Acme"})";
     AppConfig config(Sources());
     ASSERT_TRUE(config.LoadAppConfig());
@@ -98,24 +100,29 @@ TEST_F(AppConfigTest, CompanyTextsFollowTheLanguageWithoutFallback) {
 }
 
 TEST_F(AppConfigTest, MallAddressOfSimplifiedChineseOnly) {
-    archive["AppCfg.json"] = R"({"MallUrl": "http://127.0.0.1/shop", "MallUrl_CN": "http://127.0.0.1/cn"})";
+    archive["AppCfg.json"] =
+        R"({"MallUrl": "http://127.0.0.1/shop", "MallUrl_CN": "http://127.0.0.1/cn"})";
     AppConfig config(Sources());
     ASSERT_TRUE(config.LoadAppConfig());
-    for (const auto& [lang, url] : {std::pair{"CN", "http://127.0.0.1/cn"}, std::pair{"TCN", "http://127.0.0.1/shop"},
-                                    std::pair{"cn", "http://127.0.0.1/shop"}, std::pair{"English", "http://127.0.0.1/shop"}}) {
+    for (const auto& [lang, url] :
+         {std::pair{"CN", "http://127.0.0.1/cn"}, std::pair{"TCN", "http://127.0.0.1/shop"},
+          std::pair{"cn", "http://127.0.0.1/shop"},
+          std::pair{"English", "http://127.0.0.1/shop"}}) {
         language = lang;
         EXPECT_EQ(config.GetMallUrl(), url) << lang;
     }
 }
 
 TEST_F(AppConfigTest, ColoursAreHexadecimalArgb) {
-    archive["Color.json"] = "\xEF\xBB\xBF" R"({"A": "0xffdedede", "B": "55000000", "C": "0XFFF75D1F",
+    archive["Color.json"] =
+        "\xEF\xBB\xBF"
+        R"({"A": "0xffdedede", "B": "55000000", "C": "0XFFF75D1F",
         "D": "zz", "E": 4294967295, "F": "0x1ffffffff", "G": " 0xff000000 ", "H": ""})";
     AppConfig config(Sources());
     ASSERT_TRUE(config.LoadColors());
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"A", 0xffdededeu}, {"B", 0x55000000u}, {"C", 0xfff75d1fu}, {"D", 0u},
-        {"E", 0u}, {"F", 0u}, {"G", 0xff000000u}, {"H", 0u}, {"missing", 0u},
+        {"A", 0xffdededeu}, {"B", 0x55000000u}, {"C", 0xfff75d1fu}, {"D", 0u},       {"E", 0u},
+        {"F", 0u},          {"G", 0xff000000u}, {"H", 0u},          {"missing", 0u},
     };
     for (const auto& [member, color] : cases) {
         EXPECT_EQ(config.GetColor(member), color) << member;
@@ -125,10 +132,12 @@ TEST_F(AppConfigTest, ColoursAreHexadecimalArgb) {
 TEST_F(AppConfigTest, SpecialAppsCompareWithoutCaseSpacesAndExe) {
     AppConfig config(Sources());
     EXPECT_FALSE(config.IsSpecialApp("foobar")) << "no list yet";
-    ASSERT_TRUE(WriteWholeFile(program / "SpecialApp.js", R"([" FooBar ", "Paint Tool.exe", 7, ""])"));
+    ASSERT_TRUE(
+        WriteWholeFile(program / "SpecialApp.js", R"([" FooBar ", "Paint Tool.exe", 7, ""])"));
     const std::pair<const char*, bool> cases[] = {
-        {"Foo Bar.EXE", true}, {"foobar", true}, {"FOOBAR.exe.exe", true}, {"painttool", true},
-        {"Paint Tool.exe", true}, {"foo", false}, {"", false}, {".exe", false},
+        {"Foo Bar.EXE", true}, {"foobar", true},         {"FOOBAR.exe.exe", true},
+        {"painttool", true},   {"Paint Tool.exe", true}, {"foo", false},
+        {"", false},           {".exe", false},
     };
     for (const auto& [name, special] : cases) {
         EXPECT_EQ(config.IsSpecialApp(name), special) << name;
@@ -180,7 +189,8 @@ TEST_F(AppConfigTest, IconsAreNotWrittenWhereOthersCouldTamperWithThem) {
     EXPECT_FALSE(FileExists(program / "UnkownApp.ico"));
 
     std::filesystem::remove(config.IconFolder());
-    EXPECT_EQ(config.GetUnknownAppIcon(), config.IconFolder() + "/UnkownApp.ico") << "tried again later";
+    EXPECT_EQ(config.GetUnknownAppIcon(), config.IconFolder() + "/UnkownApp.ico")
+        << "tried again later";
 
     archive.clear();
     AppConfig withoutIcons(Sources());
@@ -189,13 +199,19 @@ TEST_F(AppConfigTest, IconsAreNotWrittenWhereOthersCouldTamperWithThem) {
 
 TEST(RegionCodeTest, PartAfterTheFirstSeparator) {
     const std::pair<const char*, const char*> cases[] = {
-        {"zh-CN", "CN"}, {"zh_CN.UTF-8", "CN"}, {"de_AT@euro", "AT"}, {"sr-Latn-RS", "Latn-RS"},
-        {"en", "en"}, {"C.UTF-8", "C"}, {"", ""},
+        {"zh-CN", "CN"},
+        {"zh_CN.UTF-8", "CN"},
+        {"de_AT@euro", "AT"},
+        {"sr-Latn-RS", "Latn-RS"},
+        {"en", "en"},
+        {"C.UTF-8", "C"},
+        {"", ""},
     };
     for (const auto& [locale, region] : cases) {
         EXPECT_EQ(RegionCodeOf(locale), region) << locale;
     }
-    EXPECT_EQ(RegionCodeOf("x-" + std::string(200, 'a')).size(), 82u) << "the name is cut at 84 characters";
+    EXPECT_EQ(RegionCodeOf("x-" + std::string(200, 'a')).size(), 82u)
+        << "the name is cut at 84 characters";
 }
 
 }  // namespace

@@ -39,7 +39,8 @@ protected:
 };
 
 TEST_F(AppSettingsTest, MissingOrBrokenFileGivesTheDefaults) {
-    for (const char* content : {static_cast<const char*>(nullptr), "", "{\"Skin\": 2", "[1, 2]", "\"text\""}) {
+    for (const char* content :
+         {static_cast<const char*>(nullptr), "", "{\"Skin\": 2", "[1, 2]", "\"text\""}) {
         TempDir local;
         AppSettings settings(local / "Setting.json");
         if (content != nullptr) {
@@ -69,11 +70,13 @@ TEST_F(AppSettingsTest, HotKeyNeedsAKey) {
     WriteSettings(R"({"HotKey": {"Alt": true, "Key": 72}})");
     ASSERT_TRUE(settings.LoadSettings());
     ASSERT_TRUE(settings.GetHotKey(&shift, &ctrl, &alt, &win, &key));
-    EXPECT_EQ(std::make_tuple(shift, ctrl, alt, win, key), std::make_tuple(false, false, true, false, 72));
+    EXPECT_EQ(std::make_tuple(shift, ctrl, alt, win, key),
+              std::make_tuple(false, false, true, false, 72));
 }
 
 TEST_F(AppSettingsTest, SetHotKeyWritesAllFiveMembersAndKeepsTheRest) {
-    WriteSettings(R"({"Language": "German", "Skin": 2, "Extra": {"kept": [1, 2]}, "HotKey": {"Key": 1, "Other": 3}})");
+    WriteSettings(
+        R"({"Language": "German", "Skin": 2, "Extra": {"kept": [1, 2]}, "HotKey": {"Key": 1, "Other": 3}})");
     AppSettings settings(path);
     ASSERT_TRUE(settings.LoadSettings());
     settings.SetHotKey(true, true, false, false, 0x41);
@@ -138,7 +141,8 @@ TEST_F(AppSettingsTest, CompanionSwitchesAreSavedBeforeTheLinkIsTold) {
     });
     settings.SetRecvAdviseMsg(false);
     settings.SetEnableFeedback(true);
-    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"RecvAdviseMsg", false}, {"EnableFeedback", true}}));
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, bool>>{{"RecvAdviseMsg", false},
+                                                               {"EnableFeedback", true}}));
 }
 
 TEST_F(AppSettingsTest, FirstNonEmptyLanguageReadStaysForTheRun) {
@@ -157,7 +161,7 @@ TEST_F(AppSettingsTest, FirstNonEmptyLanguageReadStaysForTheRun) {
 
 TEST_F(AppSettingsTest, SkinValuesSelectPalettes) {
     const std::pair<const char*, std::uint32_t> cases[] = {
-        {"0", 0x00000000}, {"1", 0xFF002F39}, {"2", 0xFFFFFFFF}, {"7", 0x00000000},
+        {"0", 0x00000000},  {"1", 0xFF002F39},     {"2", 0xFFFFFFFF},   {"7", 0x00000000},
         {"-1", 0x00000000}, {"\"1\"", 0x00000000}, {"1.5", 0x00000000},
     };
     for (const auto& [skin, color] : cases) {
@@ -178,14 +182,21 @@ TEST_F(AppSettingsTest, SetSkinRepaintsClientsThenPostsTheChange) {
 
     AppSettings settings(path);
     std::vector<std::string> painted;
-    settings.RegisterSkinClient(0, {SkinCallback{[&](const std::string& image) { painted.push_back("image " + image); },
-                                                 [&](std::uint32_t) { painted.push_back("colour must not be used"); }},
-                                    SkinCallback{{}, [&](std::uint32_t c) { painted.push_back("colour " + std::to_string(c)); }}});
-    settings.RegisterSkinClient(1, {SkinCallback{{}, [&](std::uint32_t c) { painted.push_back("slot1 " + std::to_string(c)); }}});
-    settings.RegisterSkinClient(40, {SkinCallback{{}, [&](std::uint32_t) { painted.push_back("outside"); }}});
+    settings.RegisterSkinClient(
+        0, {SkinCallback{[&](const std::string& image) { painted.push_back("image " + image); },
+                         [&](std::uint32_t) { painted.push_back("colour must not be used"); }},
+            SkinCallback{
+                {}, [&](std::uint32_t c) { painted.push_back("colour " + std::to_string(c)); }}});
+    settings.RegisterSkinClient(
+        1, {SkinCallback{
+               {}, [&](std::uint32_t c) { painted.push_back("slot1 " + std::to_string(c)); }}});
+    settings.RegisterSkinClient(
+        40, {SkinCallback{{}, [&](std::uint32_t) { painted.push_back("outside"); }}});
 
     settings.SetSkin(1);
-    EXPECT_EQ(painted, (std::vector<std::string>{"image UI/bk_EKeySetting.png", "colour " + std::to_string(0xFF002F39u), "slot1 0"}));
+    EXPECT_EQ(painted,
+              (std::vector<std::string>{"image UI/bk_EKeySetting.png",
+                                        "colour " + std::to_string(0xFF002F39u), "slot1 0"}));
     EXPECT_EQ(FileContent()["Skin"].asInt(), 1);
     loop.RunPending();
     EXPECT_EQ(recorder.names, std::vector<std::string>{"MsgType_SkinChanged"});

@@ -35,7 +35,8 @@ TEST(DataFolderTest, FirstExistingFolderWins) {
     for (const Case& c : cases) {
         folders.roaming = c.roaming;
         folders.documents = c.documents;
-        EXPECT_EQ(ComputeDataFolder(folders, "Veltra"), c.expected) << c.roaming << " | " << c.documents;
+        EXPECT_EQ(ComputeDataFolder(folders, "Veltra"), c.expected)
+            << c.roaming << " | " << c.documents;
     }
 }
 

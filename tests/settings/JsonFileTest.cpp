@@ -42,7 +42,8 @@ TEST(JsonFileTest, EncodingsAndByteOrderMarks) {
 TEST(JsonFileTest, LocaleCodeSetTextIsConvertedToUtf8) {
     // The test environment runs in the C or a UTF-8 locale; ASCII reads the same in both.
     Json::Value value;
-    ASSERT_TRUE(ParseJsonBytes(std::string("{\"LangType\":\"Japan\"}"), kJsonLocaleCodeSet, &value));
+    ASSERT_TRUE(
+        ParseJsonBytes(std::string("{\"LangType\":\"Japan\"}"), kJsonLocaleCodeSet, &value));
     EXPECT_EQ(value["LangType"].asString(), "Japan");
 }
 
@@ -52,8 +53,9 @@ TEST(JsonFileTest, FailuresLeaveNull) {
     EXPECT_FALSE(ReadJsonFile(dir / "missing.json", &value));
     EXPECT_TRUE(value.isNull());
 
-    for (const std::string& bytes : {std::string(), std::string("\xEF\xBB\xBF"), std::string("{\"a\":"),
-                                     std::string("{\"a\" 1}"), std::string(3000, '[')}) {
+    for (const std::string& bytes :
+         {std::string(), std::string("\xEF\xBB\xBF"), std::string("{\"a\":"),
+          std::string("{\"a\" 1}"), std::string(3000, '[')}) {
         value = Json::Value(5);
         ASSERT_TRUE(WriteWholeFile(dir / "bad.json", bytes));
         EXPECT_FALSE(ReadJsonFile(dir / "bad.json", &value)) << bytes.substr(0, 20);
