@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/SysUtils.h"
+#include "platform/Locale.h"
 #include "settings/JsonFile.h"
 
 namespace {
@@ -95,6 +96,12 @@ void LanguageTable::SetControlText(ControlKey control, ControlKind kind, const s
 void LanguageTable::SwitchLanguage(std::uint32_t flag) {
     m_current = LanguageNameOfFlag(flag);
     m_registry.Retranslate([this](const std::string& source) { return Translate(source); });
+}
+
+LanguageSources ProgramLanguageSources(const std::string& programFolder, EntrySource pack,
+                                       EntrySource builtIn) {
+    return LanguageSources{std::move(pack), std::move(builtIn), programFolder + "/Lang.cfg",
+                           platform::UiLocaleName()};
 }
 
 bool LoadLanguageTable(const LanguageSources& sources) {

@@ -69,6 +69,10 @@ private:
     TextRegistry m_registry;
 };
 
+// The sources of the running program: Lang.cfg in its folder and the user's interface locale.
+LanguageSources ProgramLanguageSources(const std::string& programFolder, EntrySource pack,
+                                       EntrySource builtIn);
+
 // The process-wide table.
 bool LoadLanguageTable(const LanguageSources& sources);
 void SetCurrentLanguage(const std::string& name);

@@ -8,6 +8,7 @@
 #include "app/CLogFile.h"
 #include "app/SysUtils.h"
 #include "i18n/LanguageTable.h"
+#include "platform/IKnownFolders.h"
 #include "platform/Locale.h"
 #include "platform/PrivateFolder.h"
 #include "settings/JsonFile.h"
@@ -43,6 +44,15 @@ bool ParseEntry(const EntrySource& source, const std::string& entryName, Json::V
 }
 
 }  // namespace
+
+AppConfigSources ProgramAppConfigSources(const platform::IKnownFolders& folders,
+                                         EntrySource cfgArchive) {
+    AppConfigSources sources;
+    sources.cfgArchive = std::move(cfgArchive);
+    sources.programFolder = folders.ProgramFolder();
+    sources.tempFolder = folders.Temp();
+    return sources;
+}
 
 AppConfig::AppConfig(AppConfigSources sources) : m_sources(std::move(sources)) {}
 

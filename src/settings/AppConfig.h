@@ -21,6 +21,14 @@ struct AppConfigSources {
     std::function<std::string()> currentLanguage;
 };
 
+namespace platform {
+class IKnownFolders;
+}
+
+// The sources of the running program: its folder and the temporary folder.
+AppConfigSources ProgramAppConfigSources(const platform::IKnownFolders& folders,
+                                         EntrySource cfgArchive);
+
 class AppConfig {
 public:
     explicit AppConfig(AppConfigSources sources = {});

@@ -65,6 +65,19 @@ TEST_F(LanguageTableTest, StartUpLanguageFromTheLocale) {
     }
 }
 
+TEST_F(LanguageTableTest, ProgramSourcesTakeTheLocaleFromTheEnvironment) {
+    ScopedEnv language("LANGUAGE", std::nullopt);
+    ScopedEnv lcAll("LC_ALL", "zh_TW.UTF-8");
+    ASSERT_TRUE(WriteWholeFile(program / "Lang.cfg", "{}"));
+    LanguageTable table;
+    EXPECT_TRUE(table.Load(ProgramLanguageSources(program.Path(), Bytes(&pack), {})));
+    EXPECT_EQ(table.CurrentLanguage(), "TCN");
+
+    ASSERT_TRUE(WriteWholeFile(program / "Lang.cfg", R"({"LangType": "Russian"})"));
+    table.Load(ProgramLanguageSources(program.Path(), Bytes(&pack), {}));
+    EXPECT_EQ(table.CurrentLanguage(), "Russian") << "Lang.cfg is looked for in the program folder";
+}
+
 TEST_F(LanguageTableTest, LangCfgOverridesTheLocaleUnlessBlankOrBroken) {
     const std::pair<std::string, std::string> cases[] = {
         {R"({"LangType": " Korean "})", "Korean"},
