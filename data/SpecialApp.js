@@ -1,0 +1,12 @@
+[
+   "explorer",
+   "gimp",
+   "krita",
+   "inkscape",
+   "blender",
+   "mypaint",
+   "mspaint",
+   "libreoffice",
+   "firefox",
+   "chrome"
+]

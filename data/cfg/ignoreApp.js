@@ -1,0 +1,1 @@
+[ "dwm.exe", "explorer.exe", "TabletDriver", "TabletServer" ]

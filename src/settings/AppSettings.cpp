@@ -1,0 +1,185 @@
+#include "settings/AppSettings.h"
+
+#include <filesystem>
+
+#include "app/CLogFile.h"
+#include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "settings/JsonFile.h"
+
+namespace {
+
+// The switches with their values when absent; read and write use this one table.
+struct BoolSetting {
+    const char* key;
+    bool absent;
+};
+constexpr BoolSetting kRecvAdviseMsg{"RecvAdviseMsg", true};
+constexpr BoolSetting kEnableFeedback{"EnableFeedback", true};
+constexpr const char* kLanguage = "Language";
+constexpr const char* kSkin = "Skin";
+constexpr int kSkinAbsent = 0;
+
+// A member of an object, or null when the document or member is missing or not an object.
+const Json::Value& Find(const Json::Value& object, const char* key) {
+    static const Json::Value null;
+    if (!object.isObject()) {
+        return null;
+    }
+    const Json::Value* found = object.find(key, key + std::char_traits<char>::length(key));
+    return found == nullptr ? null : *found;
+}
+
+// Hand-edited files may hold any type; what is not a boolean or number counts as absent.
+bool ReadBool(const Json::Value& value, bool absent) {
+    if (value.isBool()) {
+        return value.asBool();
+    }
+    if (value.isNumeric()) {
+        return value.asDouble() != 0.0;
+    }
+    return absent;
+}
+
+bool ReadInt(const Json::Value& value, int* out) {
+    if (!value.isInt()) {
+        return false;
+    }
+    *out = value.asInt();
+    return true;
+}
+
+AppSettings*& Current() {
+    static AppSettings builtIn;
+    static AppSettings* current = &builtIn;
+    return current;
+}
+
+}  // namespace
+
+AppSettings::AppSettings(std::string filePath) : m_path(std::move(filePath)) {}
+
+AppSettings& AppSettings::Instance() {
+    return *Current();
+}
+
+AppSettings::ScopedInstance::ScopedInstance(std::string filePath)
+    : m_settings(std::make_unique<AppSettings>(std::move(filePath))), m_previous(Current()) {
+    Current() = m_settings.get();
+}
+
+AppSettings::ScopedInstance::~ScopedInstance() {
+    Current() = m_previous;
+}
+
+bool AppSettings::LoadSettings() {
+    return ReadJsonFile(m_path, &m_doc, kJsonUtf8);
+}
+
+bool AppSettings::SaveSettings() {
+    if (m_path.empty()) {
+        return false;
+    }
+    // On the first run the data folder may not exist yet; without it the save would be lost.
+    const std::string folder = std::filesystem::path(m_path).parent_path().string();
+    if (!folder.empty()) {
+        CreateFolders(folder);
+    }
+    if (!WriteFileAtomic(m_path, StyledJson(m_doc))) {
+        AppLog().Write("AppSettings: cannot write " + m_path);
+        return false;
+    }
+    return true;
+}
+
+Json::Value& AppSettings::Member(const char* key) {
+    // A missing file leaves a null document, and a hand edit may leave some other type;
+    // the first change makes it an object.
+    if (!m_doc.isObject()) {
+        m_doc = Json::Value(Json::objectValue);
+    }
+    return m_doc[key];
+}
+
+bool AppSettings::GetHotKey(bool* shift, bool* ctrl, bool* alt, bool* win, int* key) const {
+    const Json::Value& hotKey = Find(m_doc, "HotKey");
+    int code = 0;
+    if (!ReadInt(Find(hotKey, "Key"), &code)) {
+        return false;
+    }
+    *shift = ReadBool(Find(hotKey, "Shift"), false);
+    *ctrl = ReadBool(Find(hotKey, "Ctrl"), false);
+    *alt = ReadBool(Find(hotKey, "Alt"), false);
+    *win = ReadBool(Find(hotKey, "Win"), false);
+    *key = code;
+    return true;
+}
+
+void AppSettings::SetHotKey(bool shift, bool ctrl, bool alt, bool win, int key) {
+    Json::Value& hotKey = Member("HotKey");
+    if (!hotKey.isObject()) {
+        hotKey = Json::Value(Json::objectValue);
+    }
+    hotKey["Shift"] = shift;
+    hotKey["Ctrl"] = ctrl;
+    hotKey["Alt"] = alt;
+    hotKey["Win"] = win;
+    hotKey["Key"] = key;
+    SaveSettings();
+}
+
+bool AppSettings::GetRecvAdviseMsg() const {
+    return ReadBool(Find(m_doc, kRecvAdviseMsg.key), kRecvAdviseMsg.absent);
+}
+
+void AppSettings::SetRecvAdviseMsg(bool on) {
+    SetCompanionSwitch(kRecvAdviseMsg.key, on);
+}
+
+bool AppSettings::GetEnableFeedback() const {
+    return ReadBool(Find(m_doc, kEnableFeedback.key), kEnableFeedback.absent);
+}
+
+void AppSettings::SetEnableFeedback(bool on) {
+    SetCompanionSwitch(kEnableFeedback.key, on);
+}
+
+void AppSettings::SetCompanionSwitch(const char* key, bool on) {
+    Member(key) = on;
+    SaveSettings();
+    if (m_notify) {
+        m_notify(key, on);
+    }
+}
+
+std::string AppSettings::GetLanguage() {
+    if (m_languageCache.empty()) {
+        const Json::Value& language = Find(m_doc, kLanguage);
+        if (language.isString()) {
+            m_languageCache = language.asString();
+        }
+    }
+    return m_languageCache;
+}
+
+void AppSettings::SetLanguage(const std::string& name) {
+    Member(kLanguage) = name;
+    SaveSettings();
+}
+
+int AppSettings::GetSkinIndex() const {
+    int skin = kSkinAbsent;
+    ReadInt(Find(m_doc, kSkin), &skin);
+    return skin;
+}
+
+void AppSettings::SetSkin(int index) {
+    Member(kSkin) = index;
+    SaveSettings();
+    ApplySkin(GetSkin(), m_skinClients);
+    PostCmdMsg("MsgType_SkinChanged");
+}
+
+void AppSettings::RegisterSkinClient(int slot, std::vector<SkinCallback> callbacks) {
+    m_skinClients.push_back(SkinClient{slot, std::move(callbacks)});
+}
