@@ -182,17 +182,15 @@ def panels():
     out = '<rect x="0.5" y="0.5" width="99" height="31" rx="4.5" fill="{f}" stroke="{s}"/>'
     put("UI/bt1_normal.png", 100, 32, out.format(f="#FFFFFF", s=ACCENT))
     put("UI/bt1_hot.png", 100, 32, out.format(f=TINT, s=HOVER))
-    put("UI/bt2_normal.png", 100, 32, out.format(f="#F1F3F6", s="#F1F3F6"))
-    put("UI/bt2_hot.png", 100, 32, out.format(f="#E4E8EE", s="#E4E8EE"))
+    put("UI/bt2_normal.png", 100, 32, out.format(f="#EBEEF2", s="#EBEEF2"))
+    put("UI/bt2_hot.png", 100, 32, out.format(f="#DFE4EA", s="#DFE4EA"))
     put("UI/EKeyV.png", 300, 60,
         f'<rect width="300" height="60" rx="8" fill="{NAVY}" fill-opacity="0.86"/>'
         '<rect x="0.5" y="0.5" width="299" height="59" rx="7.5" fill="none" stroke="#FFFFFF" stroke-opacity="0.08"/>')
     dots = "".join(f'<circle cx="{x}" cy="{y}" r="0.9" fill="#E9EDF2"/>'
                    for x in range(20, 400, 20) for y in range(20, 300, 20))
     put("UI/bk_EKeySetting.png", 400, 300,
-        '<rect x="0.5" y="0.5" width="399" height="299" rx="6" fill="url(#g)" stroke="#E3E7ED"/>' + dots,
-        '<linearGradient id="g" x1="0" x2="0" y1="0" y2="1">'
-        '<stop offset="0" stop-color="#FFFFFF"/><stop offset="1" stop-color="#F9FAFC"/></linearGradient>')
+        '<rect x="0.5" y="0.5" width="399" height="299" rx="6" fill="#FFFFFF" stroke="#E3E7ED"/>' + dots)
 
 
 def scrollbar():
