@@ -23,7 +23,8 @@
 
 namespace {
 
-const char* kDevice = R"([{"UUID": "BENCH-1", "sDevType": "VELTRA_T860W", "bBattery": true, "PowerRate": 76}])";
+const char* kDevice =
+    R"([{"UUID": "BENCH-1", "sDevType": "VELTRA_T860W", "bBattery": true, "PowerRate": 76}])";
 
 struct Channel {
     std::string folder;
@@ -35,7 +36,8 @@ struct Channel {
     std::size_t answerBytes = 0;
 
     bool Open() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "tablet-bench-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tablet-bench-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             return false;
         }
@@ -45,22 +47,25 @@ struct Channel {
         ::unsetenv("TABLETSIM_RECORD");
         WriteWholeFile(folder + "/devices.json", kDevice);
         endpoints = std::make_unique<platform::posix::PosixEndpoints>(nullptr);
-        client = endpoints->Create({{"BenchClient", 1}}, loop, [this](const platform::EndpointMessage& m) {
-            answerBytes = m.data.size();
-            ++answers;
-        });
+        client = endpoints->Create({{"BenchClient", 1}}, loop,
+                                   [this](const platform::EndpointMessage& m) {
+                                       answerBytes = m.data.size();
+                                       ++answers;
+                                   });
         if (!client) {
             return false;
         }
         DriverStartup startup;
         startup.cfgWnd = client->Handle();
         startup.brandName = "Veltra";
-        const std::string program = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "TabletDriver";
+        const std::string program =
+            std::filesystem::read_symlink("/proc/self/exe").parent_path() / "TabletDriver";
         platform::posix::PosixProcesses processes;
         if (!processes.Start(program, {BuildDriverStartupArgument(startup)})) {
             return false;
         }
-        loop.RunUntil([&] { return (driver = endpoints->Find(kDriverWndProperty, kDriverWndMark)) != 0; });
+        loop.RunUntil(
+            [&] { return (driver = endpoints->Find(kDriverWndProperty, kDriverWndMark)) != 0; });
         return driver != 0;
     }
 
@@ -75,7 +80,8 @@ struct Channel {
 };
 
 platform::EndpointMessage PowerQuery(platform::EndpointHandle client) {
-    const CopyDataStruct copy = BuildDriverCommand({CMD_DRV_QueryPower, ::getpid(), client, "BENCH-1", "Veltra"});
+    const CopyDataStruct copy =
+        BuildDriverCommand({CMD_DRV_QueryPower, ::getpid(), client, "BENCH-1", "Veltra"});
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = client;

@@ -16,7 +16,9 @@ DriverLinkScope::~DriverLinkScope() {
     m_device.reset();
 }
 
-ZVirtualDevice* DriverLink() { return g_link; }
+ZVirtualDevice* DriverLink() {
+    return g_link;
+}
 
 void DriverSetClientWnd(platform::EndpointHandle wnd) {
     if (g_link != nullptr) {
@@ -71,7 +73,9 @@ void GetDeviceUUIDs(std::vector<std::string>* uuids) {
     }
 }
 
-bool DriverIsDriverMessage(const CopyDataStruct& copy) { return ZVirtualDevice::IsDriverMessage(copy); }
+bool DriverIsDriverMessage(const CopyDataStruct& copy) {
+    return ZVirtualDevice::IsDriverMessage(copy);
+}
 
 std::int64_t DriverOnCopyData(std::int64_t wParam, const CopyDataStruct& copy) {
     return g_link != nullptr ? g_link->OnCopyData(wParam, copy) : 0;
@@ -94,7 +98,9 @@ const ZDevInfo& CurDevInfo() {
     return g_link != nullptr ? g_link->CurDevInfo() : kNone;
 }
 
-int CurrentProfileIndex() { return g_link != nullptr ? g_link->CurrentProfileIndex() : -1; }
+int CurrentProfileIndex() {
+    return g_link != nullptr ? g_link->CurrentProfileIndex() : -1;
+}
 
 void SetCurrentProfileIndex(int index) {
     if (g_link != nullptr) {

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 
-
 // dwData of every message in both directions.
 constexpr std::uint64_t DRV_COPYDATA_MAGIC = 20200707;  // 0x01343D03
 
@@ -49,4 +48,3 @@ enum DriverNotification : std::int32_t {
     MSG_DRV_ShowCfgWnd = 265,
     MSG_DRV_TouchHKeyUp = 267,
 };
-

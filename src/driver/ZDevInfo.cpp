@@ -2,17 +2,22 @@
 
 #include <utility>
 
-
 namespace {
 
 // The flag members in bit order.
 constexpr std::pair<const char*, DevFlag> kFlagMembers[] = {
-    {"bMonitor", kDevMonitor},       {"bOSD", kDevOSD},
-    {"bHasTitl", kDevHasTilt},       {"bPassive", kDevPassive},
-    {"bWireless", kDevWireless},     {"bBluetooth", kDevBluetooth},
-    {"bDongle", kDevDongle},         {"bBattery", kDevBattery},
-    {"bLED", kDevLED},               {"bMultimedia", kDevMultimedia},
-    {"bIsTouchHKey", kDevIsTouchHKey}, {"bIsTouchMonitor", kDevIsTouchMonitor},
+    {"bMonitor", kDevMonitor},
+    {"bOSD", kDevOSD},
+    {"bHasTitl", kDevHasTilt},
+    {"bPassive", kDevPassive},
+    {"bWireless", kDevWireless},
+    {"bBluetooth", kDevBluetooth},
+    {"bDongle", kDevDongle},
+    {"bBattery", kDevBattery},
+    {"bLED", kDevLED},
+    {"bMultimedia", kDevMultimedia},
+    {"bIsTouchHKey", kDevIsTouchHKey},
+    {"bIsTouchMonitor", kDevIsTouchMonitor},
 };
 
 const Json::Value& Member(const Json::Value& object, const char* name) {
@@ -28,7 +33,9 @@ std::int32_t IntOf(const Json::Value& value) {
     return value.asInt();
 }
 
-std::string TextOf(const Json::Value& value) { return value.isString() ? value.asString() : std::string(); }
+std::string TextOf(const Json::Value& value) {
+    return value.isString() ? value.asString() : std::string();
+}
 
 bool BoolOf(const Json::Value& value) {
     return value.isConvertibleTo(Json::booleanValue) && !value.isNull() && value.asBool();
@@ -65,4 +72,3 @@ ZDevInfo ParseDevInfo(const Json::Value& param) {
     info.sProductName_Abroad = TextOf(Member(param, "sProductName_Abroad"));
     return info;
 }
-

@@ -7,21 +7,20 @@
 #include <cstdint>
 #include <string>
 
-
 // Capability bits of ZDevInfo::flags, in the order the driver defines them.
 enum DevFlag : std::uint32_t {
-    kDevMonitor = 0x001,          // "bMonitor"
-    kDevOSD = 0x002,              // "bOSD"
-    kDevHasTilt = 0x004,          // "bHasTitl" (the driver's spelling)
-    kDevPassive = 0x008,          // "bPassive"
-    kDevWireless = 0x010,         // "bWireless"
-    kDevBluetooth = 0x020,        // "bBluetooth"
-    kDevDongle = 0x040,           // "bDongle"
-    kDevBattery = 0x080,          // "bBattery"
-    kDevLED = 0x100,              // "bLED"
-    kDevMultimedia = 0x200,       // "bMultimedia"
-    kDevIsTouchHKey = 0x400,      // "bIsTouchHKey"
-    kDevIsTouchMonitor = 0x800,   // "bIsTouchMonitor"
+    kDevMonitor = 0x001,         // "bMonitor"
+    kDevOSD = 0x002,             // "bOSD"
+    kDevHasTilt = 0x004,         // "bHasTitl" (the driver's spelling)
+    kDevPassive = 0x008,         // "bPassive"
+    kDevWireless = 0x010,        // "bWireless"
+    kDevBluetooth = 0x020,       // "bBluetooth"
+    kDevDongle = 0x040,          // "bDongle"
+    kDevBattery = 0x080,         // "bBattery"
+    kDevLED = 0x100,             // "bLED"
+    kDevMultimedia = 0x200,      // "bMultimedia"
+    kDevIsTouchHKey = 0x400,     // "bIsTouchHKey"
+    kDevIsTouchMonitor = 0x800,  // "bIsTouchMonitor"
 };
 
 struct ZDevInfo {
@@ -47,4 +46,3 @@ struct ZDevInfo {
 
 // Reads a description; missing or mistyped members read as 0, false or "".
 ZDevInfo ParseDevInfo(const Json::Value& param);
-

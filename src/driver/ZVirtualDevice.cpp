@@ -6,16 +6,23 @@
 #include "driver/DriverProtocol.h"
 
 ZVirtualDevice::ZVirtualDevice(DriverLinkServices services, DriverLinkConfig config)
-    : m_services(services), m_config(std::move(config)), m_work(this), m_connectTimer(services.loop, this) {}
+    : m_services(services),
+      m_config(std::move(config)),
+      m_work(this),
+      m_connectTimer(services.loop, this) {}
 
 ZVirtualDevice::~ZVirtualDevice() {
     m_connectTimer.Stop();
     m_work.Stop();
 }
 
-void ZVirtualDevice::SetClientWnd(platform::EndpointHandle wnd) { m_clientWnd = wnd; }
+void ZVirtualDevice::SetClientWnd(platform::EndpointHandle wnd) {
+    m_clientWnd = wnd;
+}
 
-platform::EndpointHandle ZVirtualDevice::ClientWnd() const { return m_clientWnd; }
+platform::EndpointHandle ZVirtualDevice::ClientWnd() const {
+    return m_clientWnd;
+}
 
 platform::EndpointHandle ZVirtualDevice::DriverWnd() const {
     std::lock_guard lock(m_channelLock);
@@ -39,7 +46,9 @@ void ZVirtualDevice::Stop() {
     m_work.Stop();
 }
 
-void ZVirtualDevice::OnTimer(std::uint32_t, std::uint64_t) { m_work.Post(ZWorkItem(kConnectJob)); }
+void ZVirtualDevice::OnTimer(std::uint32_t, std::uint64_t) {
+    m_work.Post(ZWorkItem(kConnectJob));
+}
 
 void ZVirtualDevice::OnWorkItem(const ZWorkItem& item) {
     if (item.code == kConnectJob) {
@@ -74,7 +83,8 @@ bool ZVirtualDevice::ConnectDriver() {
     return true;
 }
 
-void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid) {
+void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd,
+                                  const std::string& uuid) {
     DriverCommandArgs args;
     args.cmd = cmd;
     args.pid = m_services.processes.CurrentPid();
@@ -96,7 +106,9 @@ void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwn
     (void)m_services.endpoints.Send(driver, message);
 }
 
-void ZVirtualDevice::SendCmd(std::int32_t cmd) { SendToDriver(cmd, m_clientWnd, m_currentUUID); }
+void ZVirtualDevice::SendCmd(std::int32_t cmd) {
+    SendToDriver(cmd, m_clientWnd, m_currentUUID);
+}
 
 bool ZVirtualDevice::IsDriverMessage(const CopyDataStruct& copy) {
     return copy.dwData == DRV_COPYDATA_MAGIC && ParseDriverPayload(copy.data).has_value();
@@ -139,58 +151,58 @@ std::string TextMember(const Json::Value& param, const char* name) {
 void ZVirtualDevice::Dispatch(std::int32_t cmd, const Json::Value& param) {
     const Json::Value& object = param.isObject() ? param : Json::Value::nullSingleton();
     switch (cmd) {
-    case MSG_DRV_MonitorChanged: {
-        Json::Value payload(Json::objectValue);
-        payload["DevRDCode"] = object["DevName"];
-        PostCmdMsg("CORE_MONITOR_CHANGED", payload);
-        break;
-    }
-    case MSG_DRV_DevList:
-        ReconcileDeviceList(object);
-        break;
-    case MSG_DRV_DevInfo:
-        OnDeviceDescription(object);
-        break;
-    case MSG_DRV_AdminState:
-        if (object["bAdmin"].isBool() && object["bAdmin"].asBool()) {
-            PostCmdMsg("RunAsAdmin", Json::Value());
-        }
-        break;
-    case MSG_DRV_Power:
-        if (!m_currentUUID.empty() && Trim(TextMember(object, "UUID")) == m_currentUUID) {
-            PostCmdMsg("PowerInfo", param);
-        }
-        break;
-    case MSG_DRV_MuxKeyDown:
-        if (!m_currentUUID.empty() && TextMember(object, "UUID") == m_currentUUID) {
-            PostCmdMsg("MuxKeyDown", param);
-        }
-        break;
-    case MSG_DRV_ShowEKeys: {
-        const auto it = m_devices.find(TextMember(object, "UUID"));
-        if (it != m_devices.end()) {
+        case MSG_DRV_MonitorChanged: {
             Json::Value payload(Json::objectValue);
-            payload["DevRDCode"] = it->second.sDevType;
-            payload["AppPath"] = Trim(TextMember(object, "appPath"));
-            PostCmdMsg("ShowEKeysValue", payload);
+            payload["DevRDCode"] = object["DevName"];
+            PostCmdMsg("CORE_MONITOR_CHANGED", payload);
+            break;
         }
-        break;
-    }
-    case MSG_DRV_ShowCfgWnd:
-        PostCmdMsg("ShowCfgWnd", Json::Value());
-        break;
-    case MSG_DRV_TouchHKeyUp: {
-        const auto it = m_devices.find(TextMember(object, "UUID"));
-        if (it != m_devices.end()) {
-            Json::Value payload(Json::objectValue);
-            payload["DevRDCode"] = it->second.sDevType;
-            PostCmdMsg("TouchHKeyUP", payload);
+        case MSG_DRV_DevList:
+            ReconcileDeviceList(object);
+            break;
+        case MSG_DRV_DevInfo:
+            OnDeviceDescription(object);
+            break;
+        case MSG_DRV_AdminState:
+            if (object["bAdmin"].isBool() && object["bAdmin"].asBool()) {
+                PostCmdMsg("RunAsAdmin", Json::Value());
+            }
+            break;
+        case MSG_DRV_Power:
+            if (!m_currentUUID.empty() && Trim(TextMember(object, "UUID")) == m_currentUUID) {
+                PostCmdMsg("PowerInfo", param);
+            }
+            break;
+        case MSG_DRV_MuxKeyDown:
+            if (!m_currentUUID.empty() && TextMember(object, "UUID") == m_currentUUID) {
+                PostCmdMsg("MuxKeyDown", param);
+            }
+            break;
+        case MSG_DRV_ShowEKeys: {
+            const auto it = m_devices.find(TextMember(object, "UUID"));
+            if (it != m_devices.end()) {
+                Json::Value payload(Json::objectValue);
+                payload["DevRDCode"] = it->second.sDevType;
+                payload["AppPath"] = Trim(TextMember(object, "appPath"));
+                PostCmdMsg("ShowEKeysValue", payload);
+            }
+            break;
         }
-        break;
-    }
-    default:
-        // 260, 262, 266 and numbers the driver may add later mean nothing here.
-        break;
+        case MSG_DRV_ShowCfgWnd:
+            PostCmdMsg("ShowCfgWnd", Json::Value());
+            break;
+        case MSG_DRV_TouchHKeyUp: {
+            const auto it = m_devices.find(TextMember(object, "UUID"));
+            if (it != m_devices.end()) {
+                Json::Value payload(Json::objectValue);
+                payload["DevRDCode"] = it->second.sDevType;
+                PostCmdMsg("TouchHKeyUP", payload);
+            }
+            break;
+        }
+        default:
+            // 260, 262, 266 and numbers the driver may add later mean nothing here.
+            break;
     }
 }
 

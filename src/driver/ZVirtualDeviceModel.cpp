@@ -51,11 +51,13 @@ void ZVirtualDevice::ReconcileDeviceList(const Json::Value& param) {
             if (!entry.isObject()) {
                 continue;
             }
-            const std::string uuid = entry["UUID"].isString() ? Trim(entry["UUID"].asString()) : std::string();
+            const std::string uuid =
+                entry["UUID"].isString() ? Trim(entry["UUID"].asString()) : std::string();
             if (uuid.empty()) {
                 continue;
             }
-            listed[uuid] = entry["sDevType"].isString() ? entry["sDevType"].asString() : std::string();
+            listed[uuid] =
+                entry["sDevType"].isString() ? entry["sDevType"].asString() : std::string();
         }
     }
 
@@ -109,8 +111,9 @@ void ZVirtualDevice::GetDeviceUUIDs(std::vector<std::string>* uuids) const {
 }
 
 void ZVirtualDevice::OnSwitchDev(const Json::Value& payload) {
-    const std::string uuid =
-        payload.isObject() && payload["UUID"].isString() ? payload["UUID"].asString() : std::string();
+    const std::string uuid = payload.isObject() && payload["UUID"].isString()
+                                 ? payload["UUID"].asString()
+                                 : std::string();
     const auto it = m_devices.find(uuid);
     if (it == m_devices.end()) {
         return;

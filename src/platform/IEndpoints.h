@@ -61,7 +61,8 @@ public:
     // is gone, refuses the message or does not reply in time.
     virtual std::optional<std::int64_t> Send(EndpointHandle to, const EndpointMessage& message) = 0;
 
-    // Delivers the message without waiting for the receiver; false when it could not be handed over.
+    // Delivers the message without waiting for the receiver; false when it could not be handed
+    // over.
     virtual bool Post(EndpointHandle to, const EndpointMessage& message) = 0;
 };
 

@@ -156,8 +156,9 @@ TEST_F(DeviceModelTest, SwitchDevSendsCommand23ThenMakesTheDeviceCurrent) {
 }
 
 TEST(ZDevInfoTest, MembersAndFlagBitsAreReadInTheirOrder) {
-    const char* names[] = {"bMonitor", "bOSD",    "bHasTitl",    "bPassive",     "bWireless",   "bBluetooth",
-                           "bDongle",  "bBattery", "bLED",       "bMultimedia",  "bIsTouchHKey", "bIsTouchMonitor"};
+    const char* names[] = {"bMonitor",  "bOSD",        "bHasTitl",     "bPassive",
+                           "bWireless", "bBluetooth",  "bDongle",      "bBattery",
+                           "bLED",      "bMultimedia", "bIsTouchHKey", "bIsTouchMonitor"};
     for (std::uint32_t bit = 0; bit < 12; ++bit) {
         Json::Value param;
         param[names[bit]] = true;

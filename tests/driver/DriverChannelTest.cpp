@@ -20,12 +20,15 @@ TEST_F(DriverTest, CommandEnvelopeCountsTheNulAndCarriesExactlyFourParams) {
     ASSERT_FALSE(m.data.empty());
     EXPECT_EQ(m.data.back(), '\0');
     EXPECT_EQ(m.data.find('\0'), m.data.size() - 1) << "cbData is the text length plus its NUL";
-    EXPECT_EQ(m.data.rfind("{\n   \"cmd\" : 4,\n   \"param\" : {\n      \"Brand\" : \"Veltra\",", 0), 0u)
-        << "styled layout, members in name order:\n" << m.data;
+    EXPECT_EQ(
+        m.data.rfind("{\n   \"cmd\" : 4,\n   \"param\" : {\n      \"Brand\" : \"Veltra\",", 0), 0u)
+        << "styled layout, members in name order:\n"
+        << m.data;
 
     const Json::Value json = sent[0].Json();
     EXPECT_EQ(json["cmd"].asInt(), 4);
-    EXPECT_EQ(json["param"].getMemberNames(), (std::vector<std::string>{"Brand", "UUID", "hwnd", "pid"}));
+    EXPECT_EQ(json["param"].getMemberNames(),
+              (std::vector<std::string>{"Brand", "UUID", "hwnd", "pid"}));
     EXPECT_EQ(json["param"]["pid"].asInt64(), 4242);
     EXPECT_EQ(json["param"]["hwnd"].asInt64(), kClient);
     EXPECT_EQ(json["param"]["UUID"].asString(), "");
@@ -38,7 +41,8 @@ TEST_F(DriverTest, NothingIsSentWhileTheDriverIsUnknown) {
 
 TEST_F(DriverTest, ReceivedPayloadIsReadUpToTheNulOrTheEndOfCbData) {
     const std::string text = R"({"cmd": 265, "param": {}})";
-    const std::vector<std::string> payloads = {text, text + '\0', text + '\0' + "junk after the NUL"};
+    const std::vector<std::string> payloads = {text, text + '\0',
+                                               text + '\0' + "junk after the NUL"};
     for (const std::string& data : payloads) {
         recorder.messages.clear();
         const CopyDataStruct copy{DRV_COPYDATA_MAGIC, data};
@@ -99,15 +103,17 @@ TEST_F(DriverTest, NotificationsBecomeHubMessages) {
     struct Case {
         int cmd;
         const char* param;
-        const char* name;      // nullptr: nothing is posted
-        const char* payload;   // expected payload as JSON text
+        const char* name;     // nullptr: nothing is posted
+        const char* payload;  // expected payload as JSON text
     };
     const std::vector<Case> cases = {
-        {256, R"({"DevName": "\\\\.\\DISPLAY2"})", "CORE_MONITOR_CHANGED", R"({"DevRDCode": "\\\\.\\DISPLAY2"})"},
+        {256, R"({"DevName": "\\\\.\\DISPLAY2"})", "CORE_MONITOR_CHANGED",
+         R"({"DevRDCode": "\\\\.\\DISPLAY2"})"},
         {256, R"({"DevName": 3})", "CORE_MONITOR_CHANGED", R"({"DevRDCode": 3})"},
         {259, R"({"bAdmin": true})", "RunAsAdmin", "null"},
         {259, R"({"bAdmin": false})", nullptr, nullptr},
-        {261, R"({"UUID": " A ", "PowerRate": 55})", "PowerInfo", R"({"UUID": " A ", "PowerRate": 55})"},
+        {261, R"({"UUID": " A ", "PowerRate": 55})", "PowerInfo",
+         R"({"UUID": " A ", "PowerRate": 55})"},
         {261, R"({"UUID": "B", "PowerRate": 55})", nullptr, nullptr},
         {263, R"({"UUID": "A", "key": 1})", "MuxKeyDown", R"({"UUID": "A", "key": 1})"},
         {263, R"({"UUID": "B", "key": 1})", nullptr, nullptr},
@@ -214,7 +220,9 @@ TEST_F(DriverTest, FacadeAndHubMessagesSendTheirCommands) {
         {"power query", [] { DriverSendCmd(CMD_DRV_QueryPower); }, 17, kClient, "A"},
         {"option", [] { DriverSendCmd(CMD_DRV_TouchMonitorOn); }, 28, kClient, "A"},
         {"UIConfigChanged", [] { SendCmdMsg("UIConfigChanged"); }, 4, kClient, "A"},
-        {"AddOneNewApp", [] { SendCmdMsg("AddOneNewApp", ParseJson(R"({"app": "/usr/bin/gimp"})")); }, 4, kClient, "A"},
+        {"AddOneNewApp",
+         [] { SendCmdMsg("AddOneNewApp", ParseJson(R"({"app": "/usr/bin/gimp"})")); }, 4, kClient,
+         "A"},
         {"DisplaySettingsChanged", [] { SendCmdMsg("DisplaySettingsChanged"); }, 5, kClient, "A"},
     };
     for (const Case& c : cases) {

@@ -13,14 +13,17 @@ Json::Value ParseJson(const std::string& text) {
     return value;
 }
 
-Json::Value SentMessage::Json() const { return ParseJson(message.data.substr(0, message.data.find('\0'))); }
+Json::Value SentMessage::Json() const {
+    return ParseJson(message.data.substr(0, message.data.find('\0')));
+}
 
 platform::EndpointHandle FakeEndpoints::Find(const std::string& name, std::int64_t value) {
     std::lock_guard lock(m_lock);
     return name == "TabletDriverAppWnd" && value == 1981 ? m_driver : 0;
 }
 
-std::optional<std::int64_t> FakeEndpoints::Send(platform::EndpointHandle to, const platform::EndpointMessage& message) {
+std::optional<std::int64_t> FakeEndpoints::Send(platform::EndpointHandle to,
+                                                const platform::EndpointMessage& message) {
     std::lock_guard lock(m_lock);
     m_sent.push_back({to, message});
     return 0;

@@ -27,12 +27,14 @@ struct SentMessage {
 
 class FakeEndpoints : public platform::IEndpoints {
 public:
-    std::unique_ptr<platform::IEndpoint> Create(const platform::EndpointProperties&, platform::IMainLoop&,
+    std::unique_ptr<platform::IEndpoint> Create(const platform::EndpointProperties&,
+                                                platform::IMainLoop&,
                                                 platform::EndpointReceiver) override {
         return nullptr;
     }
     platform::EndpointHandle Find(const std::string& name, std::int64_t value) override;
-    std::optional<std::int64_t> Send(platform::EndpointHandle to, const platform::EndpointMessage& message) override;
+    std::optional<std::int64_t> Send(platform::EndpointHandle to,
+                                     const platform::EndpointMessage& message) override;
     bool Post(platform::EndpointHandle to, const platform::EndpointMessage& message) override;
 
     void SetDriver(platform::EndpointHandle handle);

@@ -68,7 +68,8 @@ protected:
         l.stall = std::chrono::milliseconds(300);
         return l;
     }();
-    platform::posix::PosixEndpoints endpoints{[this](const std::string& line) { log.Add(line); }, {}, limits};
+    platform::posix::PosixEndpoints endpoints{
+        [this](const std::string& line) { log.Add(line); }, {}, limits};
     platform::posix::PosixProcesses processes;
     CmdMsgHub::ScopedInstance hub;
     platform::ManualMainLoop loop;
@@ -91,8 +92,9 @@ protected:
         linkConfig.customerCode.append("VT001");
         link = std::make_unique<DriverLinkScope>(
             DriverLinkServices{loop, endpoints, processes, defaults, tablet}, linkConfig);
-        client = endpoints.Create({{"VeltraWndMark", 7}}, loop,
-                                  [](const platform::EndpointMessage& m) { DriverRouteMessage(m); });
+        client =
+            endpoints.Create({{"VeltraWndMark", 7}}, loop,
+                             [](const platform::EndpointMessage& m) { DriverRouteMessage(m); });
         ASSERT_NE(client, nullptr);
         DriverSetClientWnd(client->Handle());
     }
@@ -105,13 +107,30 @@ protected:
             loop.RunUntil([&] { return DriverHandle() == 0; }, std::chrono::seconds(5));
         }
         for (const pid_t pid : started) {
-            ::kill(pid, SIGKILL);  // only simulators this test started
+            if (IsOurChild(pid)) {
+                ::kill(pid, SIGKILL);  // a simulator this test started that is still running
+            }
         }
         client.reset();
         link.reset();
     }
 
     std::vector<pid_t> started;
+
+    static bool IsOurChild(pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) {
+            return false;
+        }
+        std::istringstream fields(stat.substr(end + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        return parent == ::getpid() && state != 'Z';
+    }
 
     platform::EndpointHandle DriverHandle() {
         const platform::EndpointHandle handle = endpoints.Find(kDriverWndProperty, kDriverWndMark);
@@ -172,8 +191,10 @@ protected:
         ASSERT_TRUE(DriverLink()->StartWork());
         ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; }));
         loop.Advance(ZVirtualDevice::kConnectIntervalMs);
-        ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == uuid && ReceivedCmd(CMD_DRV_SelectDevice, uuid); }))
-            << "current: " << CurDevInfo().UUID;
+        ASSERT_TRUE(loop.RunUntil([&] {
+            return CurDevInfo().UUID == uuid && ReceivedCmd(CMD_DRV_SelectDevice, uuid);
+        })) << "current: "
+            << CurDevInfo().UUID;
     }
 };
 
@@ -238,7 +259,8 @@ TEST_F(DriverIntegrationTest, AKilledDriverIsStartedAgainWithinOneTick) {
     ASSERT_EQ(DriverHandle(), 0);
 
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
-    ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; })) << "started again by the next tick";
+    ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; }))
+        << "started again by the next tick";
     EXPECT_NE(DriverHandle(), first);
 
     // The device model kept its state; the next tick registers with the new driver.
@@ -290,8 +312,9 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
     promisesMore[38] = '\x10';  // cbData about a megabyte more than is sent
     std::string wrongMark = frame;
     wrongMark[1] = 0;
-    const std::vector<std::string> frames = {"GET / HTTP/1.0\r\n\r\n" + std::string(40, '\0'), wrongMark,
-                                             frame.substr(0, frame.size() - 3), promisesMore, ""};
+    const std::vector<std::string> frames = {"GET / HTTP/1.0\r\n\r\n" + std::string(40, '\0'),
+                                             wrongMark, frame.substr(0, frame.size() - 3),
+                                             promisesMore, ""};
     std::vector<int> open;
     for (const std::string& bytes : frames) {
         const int fd = rawConnect();

@@ -80,7 +80,8 @@ protected:
     std::vector<EndpointMessage> received;
 
     std::unique_ptr<platform::IEndpoint> Open(const platform::EndpointProperties& properties) {
-        return endpoints.Create(properties, loop, [this](const EndpointMessage& m) { received.push_back(m); });
+        return endpoints.Create(properties, loop,
+                                [this](const EndpointMessage& m) { received.push_back(m); });
     }
 };
 
@@ -91,9 +92,9 @@ TEST_F(EndpointsTest, FrameLayoutIsLittleEndianWithTheMarkFirst) {
     const std::string expectedStart("\x54\x57\x4D\x31\x4A\x00\x00\x00", 8);
     EXPECT_EQ(frame.substr(0, 8), expectedStart);
     EXPECT_EQ(frame.substr(8, 8), std::string("\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8));  // wParam -2
-    EXPECT_EQ(frame.substr(24, 4), std::string("\x03\x3D\x34\x01", 4));        // 20200707
-    EXPECT_EQ(frame.substr(32, 4), std::string("\x01\x00\x00\x00", 4));        // posted
-    EXPECT_EQ(frame.substr(36, 4), std::string("\x02\x00\x00\x00", 4));        // cbData
+    EXPECT_EQ(frame.substr(24, 4), std::string("\x03\x3D\x34\x01", 4));                 // 20200707
+    EXPECT_EQ(frame.substr(32, 4), std::string("\x01\x00\x00\x00", 4));                 // posted
+    EXPECT_EQ(frame.substr(36, 4), std::string("\x02\x00\x00\x00", 4));                 // cbData
     EXPECT_EQ(frame.substr(40), "ab");
 }
 
@@ -133,7 +134,8 @@ TEST_F(EndpointsTest, SenderIsReleasedBeforeTheOwnerHandlesAndOrderIsKept) {
     ASSERT_NE(target, nullptr);
     // Nothing runs the loop while sending: the replies come from the receiver alone.
     for (int i = 0; i < 20; ++i) {
-        const auto message = CopyData(static_cast<std::uint64_t>(i), std::string(static_cast<std::size_t>(i), 'x'), i);
+        const auto message = CopyData(static_cast<std::uint64_t>(i),
+                                      std::string(static_cast<std::size_t>(i), 'x'), i);
         if (i % 2 == 0) {
             EXPECT_EQ(endpoints.Send(target->Handle(), message), std::optional<std::int64_t>(0));
         } else {
@@ -182,7 +184,8 @@ TEST_F(EndpointsTest, BadFramesAreLoggedAndDroppedAndTheEndpointKeepsWorking) {
     tooBig[36] = '\x00';
     tooBig[37] = '\x00';
     tooBig[38] = '\x01';  // 65536 bytes, over the 4096 limit
-    std::string promisesMore = good.substr(0, 36) + std::string("\x00\x02\x00\x00", 4) + "only a little";
+    std::string promisesMore =
+        good.substr(0, 36) + std::string("\x00\x02\x00\x00", 4) + "only a little";
     const std::vector<Case> cases = {
         {"garbage", std::string(64, 'g'), false, "no frame mark"},
         {"wrong mark", wrongMark, false, "no frame mark"},
@@ -196,14 +199,16 @@ TEST_F(EndpointsTest, BadFramesAreLoggedAndDroppedAndTheEndpointKeepsWorking) {
         const int fd = RawConnect(path);
         ASSERT_GE(fd, 0);
         if (!c.bytes.empty()) {
-            ASSERT_EQ(::write(fd, c.bytes.data(), c.bytes.size()), static_cast<ssize_t>(c.bytes.size()));
+            ASSERT_EQ(::write(fd, c.bytes.data(), c.bytes.size()),
+                      static_cast<ssize_t>(c.bytes.size()));
         }
         if (c.closeAfter) {
             ::shutdown(fd, SHUT_WR);
         }
         EXPECT_TRUE(loop.RunUntil([&] { return log.Has(c.logged); }, std::chrono::seconds(5)));
         ::close(fd);
-        EXPECT_EQ(endpoints.Send(target->Handle(), CopyData(5, "still here")), std::optional<std::int64_t>(0));
+        EXPECT_EQ(endpoints.Send(target->Handle(), CopyData(5, "still here")),
+                  std::optional<std::int64_t>(0));
     }
     ASSERT_TRUE(loop.RunUntil([&] { return received.size() == cases.size(); }));
     for (const auto& message : received) {
@@ -217,7 +222,8 @@ TEST_F(EndpointsTest, APeerThatNeverRepliesIsGivenUpAfterTheCap) {
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, endpoints.SocketPath(handle).c_str(), sizeof(address.sun_path) - 1);
+    std::strncpy(address.sun_path, endpoints.SocketPath(handle).c_str(),
+                 sizeof(address.sun_path) - 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
     ASSERT_EQ(::listen(listener, 4), 0);
 

@@ -29,24 +29,42 @@ std::string OneLine(const Json::Value& value) {
 
 std::string CommandName(int cmd) {
     switch (cmd) {
-    case CMD_DRV_Register: return "register";
-    case CMD_DRV_QueryDevInfo: return "describe a device";
-    case CMD_DRV_ReloadConfig: return "reload the settings";
-    case CMD_DRV_DisplayChanged: return "the screens changed";
-    case CMD_DRV_CalibrateBegin: return "calibration begins";
-    case CMD_DRV_CalibrateEnd: return "calibration ends";
-    case CMD_DRV_SelectDevice: return "select a device";
-    case CMD_DRV_QueryPower: return "battery level";
-    case CMD_DRV_Unregister: return "unregister";
-    case CMD_DRV_AdminRestart: return "restart as administrator";
-    case CMD_DRV_SwitchDevice: return "switch device";
-    case CMD_DRV_MultimediaOff: return "multimedia keys off";
-    case CMD_DRV_MultimediaOn: return "multimedia keys on";
-    case CMD_DRV_WindowsWheelOn: return "system wheel on";
-    case CMD_DRV_WindowsWheelOff: return "system wheel off";
-    case CMD_DRV_TouchMonitorOn: return "touch screen on";
-    case CMD_DRV_TouchMonitorOff: return "touch screen off";
-    default: return "unknown command";
+        case CMD_DRV_Register:
+            return "register";
+        case CMD_DRV_QueryDevInfo:
+            return "describe a device";
+        case CMD_DRV_ReloadConfig:
+            return "reload the settings";
+        case CMD_DRV_DisplayChanged:
+            return "the screens changed";
+        case CMD_DRV_CalibrateBegin:
+            return "calibration begins";
+        case CMD_DRV_CalibrateEnd:
+            return "calibration ends";
+        case CMD_DRV_SelectDevice:
+            return "select a device";
+        case CMD_DRV_QueryPower:
+            return "battery level";
+        case CMD_DRV_Unregister:
+            return "unregister";
+        case CMD_DRV_AdminRestart:
+            return "restart as administrator";
+        case CMD_DRV_SwitchDevice:
+            return "switch device";
+        case CMD_DRV_MultimediaOff:
+            return "multimedia keys off";
+        case CMD_DRV_MultimediaOn:
+            return "multimedia keys on";
+        case CMD_DRV_WindowsWheelOn:
+            return "system wheel on";
+        case CMD_DRV_WindowsWheelOff:
+            return "system wheel off";
+        case CMD_DRV_TouchMonitorOn:
+            return "touch screen on";
+        case CMD_DRV_TouchMonitorOff:
+            return "touch screen off";
+        default:
+            return "unknown command";
     }
 }
 
@@ -61,7 +79,8 @@ bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll) {
         return false;
     }
     for (const Json::Value& device : catalogue) {
-        const std::string uuid = device.isObject() && device["UUID"].isString() ? device["UUID"].asString() : "";
+        const std::string uuid =
+            device.isObject() && device["UUID"].isString() ? device["UUID"].asString() : "";
         if (uuid.empty()) {
             m_say("skipped a catalogue entry without a UUID");
             continue;
@@ -78,8 +97,11 @@ bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll) {
 void DriverSim::TakeStartupArgument(const std::string& argument) {
     std::string json;
     Json::Value startup;
-    if (!UnwrapStartupArgument(argument, &json) || !ParseText(json, &startup) || !startup.isObject()) {
-        m_say("the start-up argument is not Json=...JsonEnd; waiting for the settings program to register");
+    if (!UnwrapStartupArgument(argument, &json) || !ParseText(json, &startup) ||
+        !startup.isObject()) {
+        m_say(
+            "the start-up argument is not Json=...JsonEnd; waiting for the settings program to "
+            "register");
         return;
     }
     if (startup["CfgWnd"].isIntegral()) {
@@ -92,7 +114,8 @@ void DriverSim::TakeStartupArgument(const std::string& argument) {
         line["start"] = startup;
         line["argument"] = argument;
         const std::string text = OneLine(line) + "\n";
-        const int fd = ::open(m_recordPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        const int fd =
+            ::open(m_recordPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
         if (fd >= 0) {
             (void)!::write(fd, text.data(), text.size());
             ::close(fd);
@@ -143,45 +166,47 @@ void DriverSim::OnCommand(const platform::EndpointMessage& message) {
     const std::optional<Json::Value> json = ParseDriverPayload(message.data);
     Record(message, json ? &*json : nullptr);
     if (message.dwData != DRV_COPYDATA_MAGIC || !json || !json->isObject()) {
-        m_say("ignored a message that is not a driver command (" + std::to_string(message.data.size()) + " bytes)");
+        m_say("ignored a message that is not a driver command (" +
+              std::to_string(message.data.size()) + " bytes)");
         return;
     }
     const int cmd = (*json)["cmd"].isIntegral() ? (*json)["cmd"].asInt() : 0;
     const Json::Value& param = (*json)["param"];
-    const std::string uuid = param.isObject() && param["UUID"].isString() ? param["UUID"].asString() : "";
+    const std::string uuid =
+        param.isObject() && param["UUID"].isString() ? param["UUID"].asString() : "";
     m_say("received command " + std::to_string(cmd) + " (" + CommandName(cmd) + ")" +
           (uuid.empty() ? "" : " for " + uuid));
     switch (cmd) {
-    case CMD_DRV_Register:
-        if (param.isObject() && param["hwnd"].isIntegral()) {
-            m_client = param["hwnd"].asInt64();
+        case CMD_DRV_Register:
+            if (param.isObject() && param["hwnd"].isIntegral()) {
+                m_client = param["hwnd"].asInt64();
+            }
+            SendDeviceList();
+            break;
+        case CMD_DRV_QueryDevInfo: {
+            const auto it = m_plugged.find(uuid);
+            if (it == m_plugged.end()) {
+                m_say("no device " + uuid + " is plugged in; nothing to describe");
+            } else {
+                Notify(MSG_DRV_DevInfo, it->second);
+            }
+            break;
         }
-        SendDeviceList();
-        break;
-    case CMD_DRV_QueryDevInfo: {
-        const auto it = m_plugged.find(uuid);
-        if (it == m_plugged.end()) {
-            m_say("no device " + uuid + " is plugged in; nothing to describe");
-        } else {
-            Notify(MSG_DRV_DevInfo, it->second);
+        case CMD_DRV_QueryPower: {
+            const auto it = m_plugged.find(uuid);
+            Json::Value power(Json::objectValue);
+            power["UUID"] = uuid;
+            power["PowerRate"] = it != m_plugged.end() && it->second["PowerRate"].isIntegral()
+                                     ? it->second["PowerRate"].asInt()
+                                     : 100;
+            Notify(MSG_DRV_Power, power);
+            break;
         }
-        break;
-    }
-    case CMD_DRV_QueryPower: {
-        const auto it = m_plugged.find(uuid);
-        Json::Value power(Json::objectValue);
-        power["UUID"] = uuid;
-        power["PowerRate"] = it != m_plugged.end() && it->second["PowerRate"].isIntegral()
-                                 ? it->second["PowerRate"].asInt()
-                                 : 100;
-        Notify(MSG_DRV_Power, power);
-        break;
-    }
-    case CMD_DRV_Unregister:
-        m_client = 0;
-        break;
-    default:
-        break;
+        case CMD_DRV_Unregister:
+            m_client = 0;
+            break;
+        default:
+            break;
     }
 }
 
@@ -223,7 +248,8 @@ void DriverSim::OnControl(const std::string& text) {
         const int cmd = request["cmd"].isIntegral() ? request["cmd"].asInt() : 0;
         Notify(cmd, request["param"]);
     } else if (op == "raw") {
-        const std::uint64_t dwData = request["dwData"].isIntegral() ? request["dwData"].asUInt64() : 0;
+        const std::uint64_t dwData =
+            request["dwData"].isIntegral() ? request["dwData"].asUInt64() : 0;
         const std::string data = request["text"].isString() ? request["text"].asString() : "";
         SendToClient(dwData, data, "a raw message of " + std::to_string(data.size()) + " bytes");
     } else if (op == "quit") {
@@ -259,7 +285,8 @@ bool DriverSim::Notify(int cmd, const Json::Value& param) {
     return SendToClient(DRV_COPYDATA_MAGIC, text, "notification " + std::to_string(cmd));
 }
 
-bool DriverSim::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
+bool DriverSim::SendToClient(std::uint64_t dwData, const std::string& data,
+                             const std::string& what) {
     if (m_client == 0) {
         m_say("no settings program has registered; " + what + " not sent");
         return false;
@@ -270,7 +297,8 @@ bool DriverSim::SendToClient(std::uint64_t dwData, const std::string& data, cons
     message.dwData = dwData;
     message.data = data;
     if (!m_endpoints.Send(m_client, message)) {
-        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " + what);
+        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
+              what);
         return false;
     }
     m_say("sent " + what);

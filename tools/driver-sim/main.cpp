@@ -23,7 +23,9 @@
 
 namespace {
 
-void Say(const std::string& line) { std::cerr << "TabletDriver: " << line << std::endl; }
+void Say(const std::string& line) {
+    std::cerr << "TabletDriver: " << line << std::endl;
+}
 
 std::string Env(const char* name) {
     const char* value = std::getenv(name);
@@ -97,8 +99,9 @@ int main(int argc, char** argv) {
         sim.TakeStartupArgument(argv[1]);
     }
 
-    auto endpoint = endpoints.Create({{kDriverWndProperty, kDriverWndMark}}, loop,
-                                     [&sim](const platform::EndpointMessage& m) { sim.OnMessage(m); });
+    auto endpoint =
+        endpoints.Create({{kDriverWndProperty, kDriverWndMark}}, loop,
+                         [&sim](const platform::EndpointMessage& m) { sim.OnMessage(m); });
     if (!endpoint) {
         Say("cannot open the driver endpoint; leaving");
         return 1;

@@ -15,7 +15,8 @@ void PutLe(std::string* out, std::uint64_t value, int bytes) {
 std::uint64_t GetLe(std::string_view in, std::size_t offset, int bytes) {
     std::uint64_t value = 0;
     for (int i = 0; i < bytes; ++i) {
-        value |= static_cast<std::uint64_t>(static_cast<unsigned char>(in[offset + static_cast<std::size_t>(i)]))
+        value |= static_cast<std::uint64_t>(
+                     static_cast<unsigned char>(in[offset + static_cast<std::size_t>(i)]))
                  << (8 * i);
     }
     return value;
@@ -58,6 +59,8 @@ std::string EncodeReply(std::int64_t result) {
     return out;
 }
 
-std::int64_t DecodeReply(std::string_view bytes) { return static_cast<std::int64_t>(GetLe(bytes, 0, 8)); }
+std::int64_t DecodeReply(std::string_view bytes) {
+    return static_cast<std::int64_t>(GetLe(bytes, 0, 8));
+}
 
 }  // namespace platform::posix

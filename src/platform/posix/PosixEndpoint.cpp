@@ -23,7 +23,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Errno(const char* call) { return std::string(call) + ": " + std::strerror(errno); }
+std::string Errno(const char* call) {
+    return std::string(call) + ": " + std::strerror(errno);
+}
 
 // Writes the properties beside the socket under a temporary name and renames it, so that a
 // reader never sees half a file.
@@ -60,12 +62,14 @@ struct PosixEndpoint::Delivery {
 struct PosixEndpoint::Peer {
     int fd = -1;
     std::string buffer;
-    bool sentFrame = false;  // completed at least one frame
+    bool sentFrame = false;   // completed at least one frame
     Clock::time_point since;  // start of the current frame, or of the idle wait
 };
 
-std::unique_ptr<PosixEndpoint> PosixEndpoint::Open(Setup setup, IMainLoop& loop, EndpointReceiver receiver) {
-    std::unique_ptr<PosixEndpoint> endpoint(new PosixEndpoint(std::move(setup), loop, std::move(receiver)));
+std::unique_ptr<PosixEndpoint> PosixEndpoint::Open(Setup setup, IMainLoop& loop,
+                                                   EndpointReceiver receiver) {
+    std::unique_ptr<PosixEndpoint> endpoint(
+        new PosixEndpoint(std::move(setup), loop, std::move(receiver)));
     const Setup& s = endpoint->m_setup;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -82,7 +86,8 @@ std::unique_ptr<PosixEndpoint> PosixEndpoint::Open(Setup setup, IMainLoop& loop,
     }
     // A file of this name can only be left by a dead process whose id this one now has.
     ::unlink(s.socketPath.c_str());
-    if (::bind(endpoint->m_listen, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 ||
+    if (::bind(endpoint->m_listen, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) !=
+            0 ||
         ::listen(endpoint->m_listen, 64) != 0) {
         endpoint->Log("endpoint " + s.socketPath + " cannot listen: " + Errno("bind/listen"));
         ::unlink(s.socketPath.c_str());
@@ -140,7 +145,8 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
             continue;
         }
         if (peers.size() >= m_setup.limits.maxConnections) {
-            Log("endpoint " + std::to_string(m_setup.handle) + " refused a connection: too many open");
+            Log("endpoint " + std::to_string(m_setup.handle) +
+                " refused a connection: too many open");
             ::close(fd);
             continue;
         }
@@ -158,7 +164,8 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
         const ssize_t got = ::recv(peer.fd, chunk, sizeof(chunk), 0);
         if (got == 0) {
             if (!peer.buffer.empty()) {
-                Log(where + " dropped a truncated frame (" + std::to_string(peer.buffer.size()) + " bytes)");
+                Log(where + " dropped a truncated frame (" + std::to_string(peer.buffer.size()) +
+                    " bytes)");
             }
             return false;
         }
@@ -182,8 +189,8 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
                 return false;
             }
             if (header.cbData > m_setup.limits.maxData) {
-                Log(where + " dropped a frame of " + std::to_string(header.cbData) + " bytes (limit " +
-                    std::to_string(m_setup.limits.maxData) + ")");
+                Log(where + " dropped a frame of " + std::to_string(header.cbData) +
+                    " bytes (limit " + std::to_string(m_setup.limits.maxData) + ")");
                 return false;
             }
             const std::size_t total = kFrameHeaderSize + header.cbData;
@@ -231,12 +238,14 @@ void PosixEndpoint::Run() {
         const auto now = Clock::now();
         auto next = now + m_setup.limits.idle;
         for (const Peer& peer : peers) {
-            const auto limit =
-                (peer.buffer.empty() && peer.sentFrame) ? m_setup.limits.idle : m_setup.limits.stall;
+            const auto limit = (peer.buffer.empty() && peer.sentFrame) ? m_setup.limits.idle
+                                                                       : m_setup.limits.stall;
             next = std::min(next, peer.since + limit);
         }
-        const auto waitMs = std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-        const int ready = ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(waitMs, 0) + 1));
+        const auto waitMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+        const int ready =
+            ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(waitMs, 0) + 1));
         if (ready < 0 && errno != EINTR) {
             Log(where + ": " + Errno("poll"));
             break;
@@ -255,9 +264,10 @@ void PosixEndpoint::Run() {
                 const bool idle = peer.buffer.empty() && peer.sentFrame;
                 const auto elapsed = Clock::now() - peer.since;
                 if (!idle && elapsed >= m_setup.limits.stall) {
-                    Log(where + (peer.buffer.empty() ? " closed a connection that sent nothing"
-                                                     : " dropped a frame that stalled after " +
-                                                           std::to_string(peer.buffer.size()) + " bytes"));
+                    Log(where + (peer.buffer.empty()
+                                     ? " closed a connection that sent nothing"
+                                     : " dropped a frame that stalled after " +
+                                           std::to_string(peer.buffer.size()) + " bytes"));
                     keep = false;
                 } else if (idle && elapsed >= m_setup.limits.idle) {
                     keep = false;

@@ -24,7 +24,8 @@ public:
     };
 
     // Listens, then publishes the properties. Null (with a log line) on failure.
-    static std::unique_ptr<PosixEndpoint> Open(Setup setup, IMainLoop& loop, EndpointReceiver receiver);
+    static std::unique_ptr<PosixEndpoint> Open(Setup setup, IMainLoop& loop,
+                                               EndpointReceiver receiver);
 
     ~PosixEndpoint() override;
     PosixEndpoint(const PosixEndpoint&) = delete;

@@ -38,7 +38,8 @@ enum class IoResult { Done, Broken, TimedOut };
 IoResult WriteAll(int fd, const std::string& bytes, Clock::time_point deadline) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t n =
+            ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
             sent += static_cast<std::size_t>(n);
             continue;
@@ -60,7 +61,8 @@ IoResult WriteAll(int fd, const std::string& bytes, Clock::time_point deadline) 
 }
 
 // Reads exactly `size` bytes; *got tells how many arrived before a failure.
-IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_point deadline, std::size_t* got) {
+IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_point deadline,
+                     std::size_t* got) {
     bytes->assign(size, '\0');
     *got = 0;
     while (*got < size) {
@@ -126,11 +128,13 @@ bool PeerIsTrusted(int fd, std::string* who) {
         *who = "an unknown peer";
         return false;
     }
-    *who = "process " + std::to_string(credentials.pid) + " of user " + std::to_string(credentials.uid);
+    *who = "process " + std::to_string(credentials.pid) + " of user " +
+           std::to_string(credentials.uid);
     return credentials.uid == ::geteuid() || credentials.uid == 0;
 }
 
-int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout, std::string* error) {
+int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout,
+                          std::string* error) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (path.size() >= sizeof(address.sun_path)) {
@@ -197,15 +201,15 @@ std::string PosixEndpoints::PropsPath(EndpointHandle handle) const {
     return m_folder + "/" + std::to_string(handle) + ".props";
 }
 
-std::unique_ptr<IEndpoint> PosixEndpoints::Create(const EndpointProperties& properties, IMainLoop& loop,
-                                                  EndpointReceiver receiver) {
+std::unique_ptr<IEndpoint> PosixEndpoints::Create(const EndpointProperties& properties,
+                                                  IMainLoop& loop, EndpointReceiver receiver) {
     if (m_folder.empty()) {
         Log("endpoint not created: no usable IPC folder");
         return nullptr;
     }
     // Unique among live processes: this process's id and a serial of its own.
-    const EndpointHandle handle =
-        (static_cast<EndpointHandle>(::getpid()) << 20) | ((g_nextSerial.fetch_add(1) + 1) & 0xFFFFF);
+    const EndpointHandle handle = (static_cast<EndpointHandle>(::getpid()) << 20) |
+                                  ((g_nextSerial.fetch_add(1) + 1) & 0xFFFFF);
     PosixEndpoint::Setup setup;
     setup.handle = handle;
     setup.socketPath = SocketPath(handle);
@@ -228,7 +232,8 @@ EndpointHandle PosixEndpoints::Find(const std::string& name, std::int64_t value)
             continue;
         }
         const std::string stem = path.stem().string();
-        if (stem.empty() || stem.size() > 18 || stem.find_first_not_of("0123456789") != std::string::npos) {
+        if (stem.empty() || stem.size() > 18 ||
+            stem.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
         handles.push_back(std::stoll(stem));
@@ -251,7 +256,8 @@ EndpointHandle PosixEndpoints::Find(const std::string& name, std::int64_t value)
             continue;
         }
         std::string error;
-        const int fd = ConnectEndpointSocket(SocketPath(handle), std::chrono::milliseconds(200), &error);
+        const int fd =
+            ConnectEndpointSocket(SocketPath(handle), std::chrono::milliseconds(200), &error);
         if (fd >= 0) {
             ::close(fd);
             return handle;
@@ -282,7 +288,8 @@ void PosixEndpoints::Forget(EndpointHandle to, const std::shared_ptr<Connection>
     }
 }
 
-std::optional<std::int64_t> PosixEndpoints::Send(EndpointHandle to, const EndpointMessage& message) {
+std::optional<std::int64_t> PosixEndpoints::Send(EndpointHandle to,
+                                                 const EndpointMessage& message) {
     return Deliver(to, message, false);
 }
 
@@ -290,15 +297,16 @@ bool PosixEndpoints::Post(EndpointHandle to, const EndpointMessage& message) {
     return Deliver(to, message, true).has_value();
 }
 
-std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to, const EndpointMessage& message,
-                                                    bool posted) {
+std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
+                                                    const EndpointMessage& message, bool posted) {
     if (to <= 0 || m_folder.empty()) {
         return std::nullopt;
     }
     const std::string target = "endpoint " + std::to_string(to);
     std::string frame;
     if (!EncodeFrame(message, posted, &frame) || message.data.size() > m_limits.maxData) {
-        Log("message to " + target + " not sent: " + std::to_string(message.data.size()) + " bytes is too large");
+        Log("message to " + target + " not sent: " + std::to_string(message.data.size()) +
+            " bytes is too large");
         return std::nullopt;
     }
     const auto deadline = Clock::now() + m_limits.sendCap;
@@ -309,7 +317,8 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to, const End
         const std::shared_ptr<Connection> connection = ConnectionTo(to);
         std::unique_lock lock(connection->lock, std::defer_lock);
         if (!lock.try_lock_until(deadline)) {
-            Log("message to " + target + " given up: the peer is still busy with an earlier one after " + cap);
+            Log("message to " + target +
+                " given up: the peer is still busy with an earlier one after " + cap);
             return std::nullopt;
         }
         const bool reused = connection->fd >= 0;

@@ -49,7 +49,8 @@ public:
 
 private:
     struct Connection;
-    std::optional<std::int64_t> Deliver(EndpointHandle to, const EndpointMessage& message, bool posted);
+    std::optional<std::int64_t> Deliver(EndpointHandle to, const EndpointMessage& message,
+                                        bool posted);
     std::shared_ptr<Connection> ConnectionTo(EndpointHandle to);
     void Forget(EndpointHandle to, const std::shared_ptr<Connection>& connection);
     void Log(const std::string& line) const;
@@ -66,7 +67,8 @@ private:
 
 // Connects to a listening socket without blocking longer than `timeout`; -1 with errno set on
 // failure. Checks that the listener belongs to this user or to user 0.
-int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout, std::string* error);
+int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout,
+                          std::string* error);
 
 // True when the peer of a connected socket is this user or user 0.
 bool PeerIsTrusted(int fd, std::string* who);

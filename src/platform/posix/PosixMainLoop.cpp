@@ -14,7 +14,8 @@ void PosixMainLoop::Post(std::function<void()> fn) {
     m_wake.notify_one();
 }
 
-std::uint32_t PosixMainLoop::StartTimer(std::uint32_t id, std::uint32_t intervalMs, TimerCallback callback) {
+std::uint32_t PosixMainLoop::StartTimer(std::uint32_t id, std::uint32_t intervalMs,
+                                        TimerCallback callback) {
     std::lock_guard lock(m_mutex);
     if (id == 0 || !m_timers.contains(id)) {
         id = m_nextTimerId++;
@@ -32,8 +33,9 @@ void PosixMainLoop::StopTimer(std::uint32_t id) {
 }
 
 std::uint64_t PosixMainLoop::NowMs() const {
-    return static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count());
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::steady_clock::now() - m_start)
+                                          .count());
 }
 
 void PosixMainLoop::Quit() {

@@ -17,7 +17,8 @@ public:
     PosixMainLoop();
 
     void Post(std::function<void()> fn) override;
-    std::uint32_t StartTimer(std::uint32_t id, std::uint32_t intervalMs, TimerCallback callback) override;
+    std::uint32_t StartTimer(std::uint32_t id, std::uint32_t intervalMs,
+                             TimerCallback callback) override;
     void StopTimer(std::uint32_t id) override;
     std::uint64_t NowMs() const override;
 
