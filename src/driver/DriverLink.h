@@ -1,0 +1,47 @@
+// The driver link facade: the free functions through which the rest of the program reaches
+// the one ZVirtualDevice of the process. The app installs it at start-up (a DriverLinkScope
+// for its lifetime); tests install a fresh one. Without one installed the calls do nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/ZVirtualDevice.h"
+
+class DriverLinkScope {
+public:
+    DriverLinkScope(DriverLinkServices services, DriverLinkConfig config);
+    ~DriverLinkScope();
+    DriverLinkScope(const DriverLinkScope&) = delete;
+    DriverLinkScope& operator=(const DriverLinkScope&) = delete;
+    ZVirtualDevice& Device() { return *m_device; }
+
+private:
+    std::unique_ptr<ZVirtualDevice> m_device;
+    ZVirtualDevice* m_previous;
+};
+
+// The installed link, or null.
+ZVirtualDevice* DriverLink();
+
+void DriverSetClientWnd(platform::EndpointHandle wnd);
+void DriverStartWork();
+void DriverStop();
+void DriverSendCmd(std::int32_t cmd);
+void DriverBeginCalibration(platform::EndpointHandle wnd);
+void DriverEndCalibration();
+void DriverRequestAdminRestart();
+bool DriverFindDevice(const std::string& uuid, ZDevInfo* info);
+void GetDeviceUUIDs(std::vector<std::string>* uuids);
+bool DriverIsDriverMessage(const CopyDataStruct& copy);
+std::int64_t DriverOnCopyData(std::int64_t wParam, const CopyDataStruct& copy);
+
+// Hands a copy-data message that arrived at the client endpoint to the link when it is a
+// driver message; false when it is not (it may be for another channel).
+bool DriverRouteMessage(const platform::EndpointMessage& message);
+
+// The current device's description (empty when none) and the profile shown for it.
+const ZDevInfo& CurDevInfo();
+int CurrentProfileIndex();
+void SetCurrentProfileIndex(int index);

@@ -1,0 +1,217 @@
+#include "driver/ZVirtualDevice.h"
+
+#include "app/CLogFile.h"
+#include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "driver/DriverProtocol.h"
+
+ZVirtualDevice::ZVirtualDevice(DriverLinkServices services, DriverLinkConfig config)
+    : m_services(services),
+      m_config(std::move(config)),
+      m_work(this),
+      m_connectTimer(services.loop, this) {}
+
+ZVirtualDevice::~ZVirtualDevice() {
+    m_connectTimer.Stop();
+    m_work.Stop();
+}
+
+void ZVirtualDevice::SetClientWnd(platform::EndpointHandle wnd) {
+    m_clientWnd = wnd;
+}
+
+platform::EndpointHandle ZVirtualDevice::ClientWnd() const {
+    return m_clientWnd;
+}
+
+platform::EndpointHandle ZVirtualDevice::DriverWnd() const {
+    std::lock_guard lock(m_channelLock);
+    return m_driverWnd;
+}
+
+bool ZVirtualDevice::StartWork() {
+    int error = 0;
+    if (!m_work.Start(&error)) {
+        AppLog().Write("Start Work Thread fail:" + NumberToText(error));
+        return false;
+    }
+    m_work.Post(ZWorkItem(kConnectJob));
+    m_connectTimer.Start(kConnectIntervalMs);
+    return true;
+}
+
+void ZVirtualDevice::Stop() {
+    SendToDriver(CMD_DRV_Unregister, m_clientWnd, "");
+    m_connectTimer.Stop();
+    m_work.Stop();
+}
+
+void ZVirtualDevice::OnTimer(std::uint32_t, std::uint64_t) {
+    m_work.Post(ZWorkItem(kConnectJob));
+}
+
+void ZVirtualDevice::OnWorkItem(const ZWorkItem& item) {
+    if (item.code == kConnectJob) {
+        ConnectDriver();
+    }
+}
+
+bool ZVirtualDevice::ConnectDriver() {
+    platform::EndpointHandle found = 0;
+    {
+        std::lock_guard lock(m_channelLock);
+        m_driverWnd = m_services.endpoints.Find(kDriverWndProperty, kDriverWndMark);
+        found = m_driverWnd;
+    }
+    if (found != 0) {
+        SendToDriver(CMD_DRV_Register, m_clientWnd, "");
+        return true;
+    }
+    // No memory of earlier starts: while the driver stays missing, every tick starts it again.
+    DriverStartup startup;
+    startup.cfgWnd = m_clientWnd;
+    startup.customerCode = m_config.customerCode;
+    startup.brandName = m_config.brandName;
+    startup.dataPath = m_config.dataFolder;
+    const std::string argument = BuildDriverStartupArgument(startup);
+    const std::string path = m_config.programFolder + "/" + kDriverProgram;
+    AppLog().Write("Open TabletDriver");
+    int error = 0;
+    if (!m_services.processes.Start(path, {argument}, &error)) {
+        AppLog().Write("Open TabletDriver fail:" + NumberToText(error));
+    }
+    return true;
+}
+
+void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd,
+                                  const std::string& uuid) {
+    DriverCommandArgs args;
+    args.cmd = cmd;
+    args.pid = m_services.processes.CurrentPid();
+    args.hwnd = hwnd;
+    args.uuid = uuid;
+    args.brand = m_config.brandName;
+    const CopyDataStruct copy = BuildDriverCommand(args);
+    // The lock covers the look-up only: the transport keeps messages to one peer in order and
+    // bounds each send, so a hung driver holds up no caller for longer than one send cap.
+    const platform::EndpointHandle driver = DriverWnd();
+    if (driver == 0) {
+        return;
+    }
+    platform::EndpointMessage message;
+    message.message = platform::kCopyDataMessage;
+    message.wParam = hwnd;
+    message.dwData = copy.dwData;
+    message.data = copy.data;
+    (void)m_services.endpoints.Send(driver, message);
+}
+
+void ZVirtualDevice::SendCmd(std::int32_t cmd) {
+    SendToDriver(cmd, m_clientWnd, m_currentUUID);
+}
+
+bool ZVirtualDevice::IsDriverMessage(const CopyDataStruct& copy) {
+    return copy.dwData == DRV_COPYDATA_MAGIC && ParseDriverPayload(copy.data).has_value();
+}
+
+std::int64_t ZVirtualDevice::OnCopyData(std::int64_t, const CopyDataStruct& copy) {
+    // The transport has released the driver already; everything here runs afterwards.
+    if (copy.dwData != DRV_COPYDATA_MAGIC) {
+        return 0;
+    }
+    const std::optional<Json::Value> message = ParseDriverPayload(copy.data);
+    if (!message) {
+        return 0;
+    }
+    if (!message->isObject()) {
+        AppLog().Write("driver message dropped: not a JSON object");
+        return 0;
+    }
+    const Json::Value& cmd = (*message)["cmd"];
+    if (!cmd.isIntegral() || !cmd.isConvertibleTo(Json::intValue)) {
+        AppLog().Write("driver message dropped: no command number");
+        return 0;
+    }
+    Dispatch(cmd.asInt(), (*message)["param"]);
+    return 0;
+}
+
+namespace {
+
+std::string TextMember(const Json::Value& param, const char* name) {
+    if (!param.isObject()) {
+        return {};
+    }
+    const Json::Value& value = param[name];
+    return value.isString() ? value.asString() : std::string();
+}
+
+}  // namespace
+
+void ZVirtualDevice::Dispatch(std::int32_t cmd, const Json::Value& param) {
+    const Json::Value& object = param.isObject() ? param : Json::Value::nullSingleton();
+    switch (cmd) {
+        case MSG_DRV_MonitorChanged: {
+            Json::Value payload(Json::objectValue);
+            payload["DevRDCode"] = object["DevName"];
+            PostCmdMsg("CORE_MONITOR_CHANGED", payload);
+            break;
+        }
+        case MSG_DRV_DevList:
+            ReconcileDeviceList(object);
+            break;
+        case MSG_DRV_DevInfo:
+            OnDeviceDescription(object);
+            break;
+        case MSG_DRV_AdminState:
+            if (object["bAdmin"].isBool() && object["bAdmin"].asBool()) {
+                PostCmdMsg("RunAsAdmin", Json::Value());
+            }
+            break;
+        case MSG_DRV_Power:
+            if (!m_currentUUID.empty() && Trim(TextMember(object, "UUID")) == m_currentUUID) {
+                PostCmdMsg("PowerInfo", param);
+            }
+            break;
+        case MSG_DRV_MuxKeyDown:
+            if (!m_currentUUID.empty() && TextMember(object, "UUID") == m_currentUUID) {
+                PostCmdMsg("MuxKeyDown", param);
+            }
+            break;
+        case MSG_DRV_ShowEKeys: {
+            const auto it = m_devices.find(TextMember(object, "UUID"));
+            if (it != m_devices.end()) {
+                Json::Value payload(Json::objectValue);
+                payload["DevRDCode"] = it->second.sDevType;
+                payload["AppPath"] = Trim(TextMember(object, "appPath"));
+                PostCmdMsg("ShowEKeysValue", payload);
+            }
+            break;
+        }
+        case MSG_DRV_ShowCfgWnd:
+            PostCmdMsg("ShowCfgWnd", Json::Value());
+            break;
+        case MSG_DRV_TouchHKeyUp: {
+            const auto it = m_devices.find(TextMember(object, "UUID"));
+            if (it != m_devices.end()) {
+                Json::Value payload(Json::objectValue);
+                payload["DevRDCode"] = it->second.sDevType;
+                PostCmdMsg("TouchHKeyUP", payload);
+            }
+            break;
+        }
+        default:
+            // 260, 262, 266 and numbers the driver may add later mean nothing here.
+            break;
+    }
+}
+
+void ZVirtualDevice::OnCmdMsg(const std::string& name, const Json::Value& payload) {
+    if (name == "UIConfigChanged" || name == "AddOneNewApp") {
+        SendCmd(CMD_DRV_ReloadConfig);
+    } else if (name == "DisplaySettingsChanged") {
+        SendCmd(CMD_DRV_DisplayChanged);
+    } else if (name == "SwitchDev") {
+        OnSwitchDev(payload);
+    }
+}

@@ -1,0 +1,107 @@
+// The program's link to the driver process and its model of the connected devices. It finds
+// or starts the driver every two seconds on its worker, sends the numbered commands, and
+// turns the driver's notifications into device-model changes and hub messages.
+#pragma once
+
+#include <json/value.h>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/CPackHandle.h"
+#include "app/ICmdMsgHandler.h"
+#include "app/ITimer.h"
+#include "app/TimerSlot.h"
+#include "app/ZWorkQueue.h"
+#include "driver/DriverMessage.h"
+#include "driver/IDeviceDefaults.h"
+#include "driver/ITabletContext.h"
+#include "driver/ZDevInfo.h"
+#include "platform/IEndpoints.h"
+#include "platform/IMainLoop.h"
+#include "platform/IProcesses.h"
+
+struct DriverLinkConfig {
+    std::string programFolder;
+    std::string dataFolder;
+    std::string brandName;     // "BrandName" of the brand configuration
+    Json::Value customerCode;  // "CustomerCode" of the brand configuration, as stored
+};
+
+struct DriverLinkServices {
+    platform::IMainLoop& loop;
+    platform::IEndpoints& endpoints;
+    platform::IProcesses& processes;
+    IDeviceDefaults& defaults;
+    ITabletContext& tablet;
+};
+
+class ZVirtualDevice : public CPackHandle, public ICmdMsgHandler, public ITimer {
+public:
+    static constexpr std::int32_t kConnectJob = 1;
+    static constexpr std::uint32_t kConnectIntervalMs = 2000;
+
+    ZVirtualDevice(DriverLinkServices services, DriverLinkConfig config);
+    ~ZVirtualDevice() override;
+    ZVirtualDevice(const ZVirtualDevice&) = delete;
+    ZVirtualDevice& operator=(const ZVirtualDevice&) = delete;
+
+    // --- channel ---
+    void SetClientWnd(platform::EndpointHandle wnd);
+    platform::EndpointHandle ClientWnd() const;
+    // Starts the worker, queues a first connect and the 2 s connect timer. False when the
+    // worker cannot start.
+    bool StartWork();
+    // Says goodbye to the driver (command 21), stops the timer and the worker.
+    void Stop();
+    // One connect tick: registers with the driver, or starts it when it is missing.
+    bool ConnectDriver();
+    void SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid);
+    // The command to the current device from the client window.
+    void SendCmd(std::int32_t cmd);
+    platform::EndpointHandle DriverWnd() const;
+
+    static bool IsDriverMessage(const CopyDataStruct& copy);
+    // An incoming driver message, after the driver was released. Returns 0.
+    std::int64_t OnCopyData(std::int64_t wParam, const CopyDataStruct& copy);
+
+    // --- devices ---
+    void ReconcileDeviceList(const Json::Value& param);
+    bool AddDeviceIfNew(const ZDevInfo& info);
+    void SetCurrentDevice(const ZDevInfo& info);
+    bool FindDevice(const std::string& uuid, ZDevInfo* info) const;
+    void GetDeviceUUIDs(std::vector<std::string>* uuids) const;
+    const std::string& CurrentUUID() const { return m_currentUUID; }
+    const ZDevInfo& CurDevInfo() const { return m_curDevInfo; }
+    int CurrentProfileIndex() const { return m_profileIndex; }
+    void SetCurrentProfileIndex(int index) { m_profileIndex = index; }
+
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
+    void OnWorkItem(const ZWorkItem& item) override;
+    void OnTimer(std::uint32_t timerId, std::uint64_t timeMs) override;
+
+private:
+    void Dispatch(std::int32_t cmd, const Json::Value& param);
+    void OnDeviceDescription(const Json::Value& param);
+    void OnSwitchDev(const Json::Value& payload);
+
+    DriverLinkServices m_services;
+    DriverLinkConfig m_config;
+    ZWorkQueue m_work;
+    TimerSlot m_connectTimer;
+
+    // Guards the driver endpoint, which the worker refreshes and the main thread reads.
+    mutable std::recursive_mutex m_channelLock;
+    platform::EndpointHandle m_driverWnd = 0;
+    std::atomic<platform::EndpointHandle> m_clientWnd{0};
+
+    // The device model; main thread only.
+    std::map<std::string, ZDevInfo> m_devices;
+    std::string m_currentUUID;
+    ZDevInfo m_curDevInfo;
+    int m_profileIndex = -1;
+};

@@ -1,0 +1,292 @@
+#include "platform/posix/PosixEndpoint.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+#include <json/value.h>
+#include <json/writer.h>
+
+#include "platform/posix/EndpointFrame.h"
+
+namespace platform::posix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Errno(const char* call) {
+    return std::string(call) + ": " + std::strerror(errno);
+}
+
+// Writes the properties beside the socket under a temporary name and renames it, so that a
+// reader never sees half a file.
+bool PublishProperties(const std::string& path, const EndpointProperties& properties) {
+    Json::Value object(Json::objectValue);
+    for (const auto& [name, value] : properties) {
+        object[name] = Json::Int64(value);
+    }
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    const std::string text = Json::writeString(builder, object);
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        return false;
+    }
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// What the posted deliveries share with the endpoint: they do nothing once it is gone.
+struct PosixEndpoint::Delivery {
+    std::atomic<bool> alive{true};
+    EndpointReceiver receiver;
+};
+
+struct PosixEndpoint::Peer {
+    int fd = -1;
+    std::string buffer;
+    bool sentFrame = false;   // completed at least one frame
+    Clock::time_point since;  // start of the current frame, or of the idle wait
+};
+
+std::unique_ptr<PosixEndpoint> PosixEndpoint::Open(Setup setup, IMainLoop& loop,
+                                                   EndpointReceiver receiver) {
+    std::unique_ptr<PosixEndpoint> endpoint(
+        new PosixEndpoint(std::move(setup), loop, std::move(receiver)));
+    const Setup& s = endpoint->m_setup;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (s.socketPath.size() >= sizeof(address.sun_path)) {
+        endpoint->Log("endpoint path too long: " + s.socketPath);
+        return nullptr;
+    }
+    std::memcpy(address.sun_path, s.socketPath.c_str(), s.socketPath.size() + 1);
+    endpoint->m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    endpoint->m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (endpoint->m_listen < 0 || endpoint->m_wake < 0) {
+        endpoint->Log("endpoint " + s.socketPath + " cannot be opened: " + Errno("socket"));
+        return nullptr;
+    }
+    // A file of this name can only be left by a dead process whose id this one now has.
+    ::unlink(s.socketPath.c_str());
+    if (::bind(endpoint->m_listen, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) !=
+            0 ||
+        ::listen(endpoint->m_listen, 64) != 0) {
+        endpoint->Log("endpoint " + s.socketPath + " cannot listen: " + Errno("bind/listen"));
+        ::unlink(s.socketPath.c_str());
+        return nullptr;
+    }
+    endpoint->m_thread = std::thread([raw = endpoint.get()] { raw->Run(); });
+    if (!PublishProperties(s.propsPath, s.properties)) {
+        endpoint->Log("endpoint properties cannot be written: " + s.propsPath);
+        return nullptr;
+    }
+    return endpoint;
+}
+
+PosixEndpoint::PosixEndpoint(Setup setup, IMainLoop& loop, EndpointReceiver receiver)
+    : m_setup(std::move(setup)), m_loop(loop), m_delivery(std::make_shared<Delivery>()) {
+    m_delivery->receiver = std::move(receiver);
+}
+
+PosixEndpoint::~PosixEndpoint() {
+    m_delivery->alive = false;
+    ::unlink(m_setup.propsPath.c_str());
+    if (m_thread.joinable()) {
+        const std::uint64_t one = 1;
+        (void)!::write(m_wake, &one, sizeof(one));
+        m_thread.join();
+    }
+    if (m_listen >= 0) {
+        ::close(m_listen);
+        ::unlink(m_setup.socketPath.c_str());
+    }
+    if (m_wake >= 0) {
+        ::close(m_wake);
+    }
+}
+
+void PosixEndpoint::Log(const std::string& line) const {
+    if (m_setup.log) {
+        m_setup.log(line);
+    }
+}
+
+void PosixEndpoint::Accept(std::vector<Peer>& peers) {
+    for (;;) {
+        const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+                Log("endpoint " + std::to_string(m_setup.handle) + ": " + Errno("accept"));
+            }
+            return;
+        }
+        std::string who;
+        if (!PeerIsTrusted(fd, &who)) {
+            Log("endpoint " + std::to_string(m_setup.handle) + " refused a connection from " + who);
+            ::close(fd);
+            continue;
+        }
+        if (peers.size() >= m_setup.limits.maxConnections) {
+            Log("endpoint " + std::to_string(m_setup.handle) +
+                " refused a connection: too many open");
+            ::close(fd);
+            continue;
+        }
+        Peer peer;
+        peer.fd = fd;
+        peer.since = Clock::now();
+        peers.push_back(std::move(peer));
+    }
+}
+
+bool PosixEndpoint::ReadFrom(Peer& peer) {
+    const std::string where = "endpoint " + std::to_string(m_setup.handle);
+    char chunk[65536];
+    for (;;) {
+        const ssize_t got = ::recv(peer.fd, chunk, sizeof(chunk), 0);
+        if (got == 0) {
+            if (!peer.buffer.empty()) {
+                Log(where + " dropped a truncated frame (" + std::to_string(peer.buffer.size()) +
+                    " bytes)");
+            }
+            return false;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                return true;
+            }
+            return false;
+        }
+        if (peer.buffer.empty()) {
+            peer.since = Clock::now();
+        }
+        peer.buffer.append(chunk, static_cast<std::size_t>(got));
+        while (peer.buffer.size() >= kFrameHeaderSize) {
+            const FrameHeader header = DecodeFrameHeader(peer.buffer);
+            if (header.mark != kFrameMark) {
+                Log(where + " dropped a connection that sent no frame mark");
+                return false;
+            }
+            if (header.cbData > m_setup.limits.maxData) {
+                Log(where + " dropped a frame of " + std::to_string(header.cbData) +
+                    " bytes (limit " + std::to_string(m_setup.limits.maxData) + ")");
+                return false;
+            }
+            const std::size_t total = kFrameHeaderSize + header.cbData;
+            if (peer.buffer.size() < total) {
+                break;
+            }
+            EndpointMessage message;
+            message.message = header.message;
+            message.wParam = header.wParam;
+            message.lParam = header.lParam;
+            message.dwData = header.dwData;
+            message.posted = (header.flags & kFramePosted) != 0;
+            message.data = peer.buffer.substr(kFrameHeaderSize, header.cbData);
+            peer.buffer.erase(0, total);
+            peer.sentFrame = true;
+            peer.since = Clock::now();
+            // The sender is released before the owner sees the message.
+            if (!message.posted) {
+                const std::string reply = EncodeReply(0);
+                if (::send(peer.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
+                    static_cast<ssize_t>(reply.size())) {
+                    Log(where + " could not reply to its sender");
+                }
+            }
+            m_loop.Post([delivery = m_delivery, message = std::move(message)] {
+                if (delivery->alive) {
+                    delivery->receiver(message);
+                }
+            });
+        }
+    }
+}
+
+void PosixEndpoint::Run() {
+    std::vector<Peer> peers;
+    const std::string where = "endpoint " + std::to_string(m_setup.handle);
+    for (;;) {
+        std::vector<pollfd> fds;
+        fds.push_back({m_wake, POLLIN, 0});
+        fds.push_back({m_listen, POLLIN, 0});
+        for (const Peer& peer : peers) {
+            fds.push_back({peer.fd, POLLIN, 0});
+        }
+        // Wake in time for the earliest stall or idle limit.
+        const auto now = Clock::now();
+        auto next = now + m_setup.limits.idle;
+        for (const Peer& peer : peers) {
+            const auto limit = (peer.buffer.empty() && peer.sentFrame) ? m_setup.limits.idle
+                                                                       : m_setup.limits.stall;
+            next = std::min(next, peer.since + limit);
+        }
+        const auto waitMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
+        const int ready =
+            ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(waitMs, 0) + 1));
+        if (ready < 0 && errno != EINTR) {
+            Log(where + ": " + Errno("poll"));
+            break;
+        }
+        if (fds[0].revents != 0) {
+            break;
+        }
+        std::vector<Peer> kept;
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            Peer& peer = peers[i];
+            bool keep = true;
+            if (fds[i + 2].revents != 0) {
+                keep = ReadFrom(peer);
+            }
+            if (keep) {
+                const bool idle = peer.buffer.empty() && peer.sentFrame;
+                const auto elapsed = Clock::now() - peer.since;
+                if (!idle && elapsed >= m_setup.limits.stall) {
+                    Log(where + (peer.buffer.empty()
+                                     ? " closed a connection that sent nothing"
+                                     : " dropped a frame that stalled after " +
+                                           std::to_string(peer.buffer.size()) + " bytes"));
+                    keep = false;
+                } else if (idle && elapsed >= m_setup.limits.idle) {
+                    keep = false;
+                }
+            }
+            if (keep) {
+                kept.push_back(std::move(peer));
+            } else {
+                ::close(peer.fd);
+            }
+        }
+        peers = std::move(kept);
+        if (fds[1].revents != 0) {
+            Accept(peers);
+        }
+    }
+    for (const Peer& peer : peers) {
+        ::close(peer.fd);
+    }
+}
+
+}  // namespace platform::posix

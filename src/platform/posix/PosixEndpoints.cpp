@@ -1,0 +1,363 @@
+#include "platform/posix/PosixEndpoints.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <json/reader.h>
+#include <json/value.h>
+
+#include "platform/posix/EndpointFrame.h"
+#include "platform/posix/IpcFolder.h"
+#include "platform/posix/PosixEndpoint.h"
+
+namespace platform::posix {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::chrono::milliseconds Remaining(Clock::time_point deadline) {
+    return std::max(std::chrono::milliseconds(0),
+                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
+}
+
+enum class IoResult { Done, Broken, TimedOut };
+
+IoResult WriteAll(int fd, const std::string& bytes, Clock::time_point deadline) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n =
+            ::send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            sent += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd p{fd, POLLOUT, 0};
+            const auto left = Remaining(deadline);
+            if (left.count() == 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+                return IoResult::TimedOut;
+            }
+            continue;
+        }
+        return IoResult::Broken;
+    }
+    return IoResult::Done;
+}
+
+// Reads exactly `size` bytes; *got tells how many arrived before a failure.
+IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_point deadline,
+                     std::size_t* got) {
+    bytes->assign(size, '\0');
+    *got = 0;
+    while (*got < size) {
+        const ssize_t n = ::recv(fd, bytes->data() + *got, size - *got, MSG_DONTWAIT);
+        if (n > 0) {
+            *got += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n == 0) {
+            return IoResult::Broken;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            pollfd p{fd, POLLIN, 0};
+            const auto left = Remaining(deadline);
+            if (left.count() == 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+                return IoResult::TimedOut;
+            }
+            continue;
+        }
+        return IoResult::Broken;
+    }
+    return IoResult::Done;
+}
+
+bool ReadText(const std::string& path, std::string* text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    *text = buffer.str();
+    return true;
+}
+
+std::atomic<std::uint32_t> g_nextSerial{0};
+
+}  // namespace
+
+struct PosixEndpoints::Connection {
+    std::timed_mutex lock;
+    int fd = -1;
+    ~Connection() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    void Close() {
+        if (fd >= 0) {
+            ::close(fd);
+            fd = -1;
+        }
+    }
+};
+
+bool PeerIsTrusted(int fd, std::string* who) {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+        *who = "an unknown peer";
+        return false;
+    }
+    *who = "process " + std::to_string(credentials.pid) + " of user " +
+           std::to_string(credentials.uid);
+    return credentials.uid == ::geteuid() || credentials.uid == 0;
+}
+
+int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout,
+                          std::string* error) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path)) {
+        errno = ENAMETOOLONG;
+        *error = "path too long";
+        return -1;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        *error = std::strerror(errno);
+        return -1;
+    }
+    const auto deadline = Clock::now() + timeout;
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            break;
+        }
+        // A full backlog: the listener is alive but busy.
+        if ((errno == EAGAIN || errno == EINTR) && Clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const int saved = errno;
+        *error = std::strerror(saved);
+        ::close(fd);
+        errno = saved;
+        return -1;
+    }
+    std::string who;
+    if (!PeerIsTrusted(fd, &who)) {
+        *error = "endpoint is held by " + who;
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    return fd;
+}
+
+PosixEndpoints::PosixEndpoints(LogSink log, std::string folder, EndpointLimits limits)
+    : m_log(std::move(log)), m_folder(std::move(folder)), m_limits(limits) {
+    if (m_folder.empty()) {
+        const IpcFolder prepared = PrepareIpcFolder();
+        if (prepared.path.empty()) {
+            Log(prepared.error);
+        }
+        m_folder = prepared.path;
+    }
+}
+
+PosixEndpoints::~PosixEndpoints() = default;
+
+void PosixEndpoints::Log(const std::string& line) const {
+    if (m_log) {
+        m_log(line);
+    }
+}
+
+std::string PosixEndpoints::SocketPath(EndpointHandle handle) const {
+    return m_folder + "/" + std::to_string(handle) + ".sock";
+}
+
+std::string PosixEndpoints::PropsPath(EndpointHandle handle) const {
+    return m_folder + "/" + std::to_string(handle) + ".props";
+}
+
+std::unique_ptr<IEndpoint> PosixEndpoints::Create(const EndpointProperties& properties,
+                                                  IMainLoop& loop, EndpointReceiver receiver) {
+    if (m_folder.empty()) {
+        Log("endpoint not created: no usable IPC folder");
+        return nullptr;
+    }
+    // Unique among live processes: this process's id and a serial of its own.
+    const EndpointHandle handle = (static_cast<EndpointHandle>(::getpid()) << 20) |
+                                  ((g_nextSerial.fetch_add(1) + 1) & 0xFFFFF);
+    PosixEndpoint::Setup setup;
+    setup.handle = handle;
+    setup.socketPath = SocketPath(handle);
+    setup.propsPath = PropsPath(handle);
+    setup.properties = properties;
+    setup.limits = m_limits;
+    setup.log = m_log;
+    return PosixEndpoint::Open(std::move(setup), loop, std::move(receiver));
+}
+
+EndpointHandle PosixEndpoints::Find(const std::string& name, std::int64_t value) {
+    if (m_folder.empty()) {
+        return 0;
+    }
+    std::vector<EndpointHandle> handles;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(m_folder, ec)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".props") {
+            continue;
+        }
+        const std::string stem = path.stem().string();
+        if (stem.empty() || stem.size() > 18 ||
+            stem.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        handles.push_back(std::stoll(stem));
+    }
+    std::sort(handles.begin(), handles.end());
+    for (const EndpointHandle handle : handles) {
+        std::string text;
+        if (!ReadText(PropsPath(handle), &text) || text.size() > 65536) {
+            continue;
+        }
+        Json::Value properties;
+        Json::CharReaderBuilder builder;
+        std::string errors;
+        std::istringstream in(text);
+        if (!Json::parseFromStream(builder, in, &properties, &errors) || !properties.isObject()) {
+            continue;
+        }
+        const Json::Value& property = properties[name];
+        if (!property.isIntegral() || property.asInt64() != value) {
+            continue;
+        }
+        std::string error;
+        const int fd =
+            ConnectEndpointSocket(SocketPath(handle), std::chrono::milliseconds(200), &error);
+        if (fd >= 0) {
+            ::close(fd);
+            return handle;
+        }
+        if (errno == ECONNREFUSED || errno == ENOENT) {
+            // Left behind by an endpoint whose process died.
+            std::filesystem::remove(PropsPath(handle), ec);
+            std::filesystem::remove(SocketPath(handle), ec);
+        }
+    }
+    return 0;
+}
+
+std::shared_ptr<PosixEndpoints::Connection> PosixEndpoints::ConnectionTo(EndpointHandle to) {
+    std::lock_guard lock(m_connectionsLock);
+    auto& connection = m_connections[to];
+    if (!connection) {
+        connection = std::make_shared<Connection>();
+    }
+    return connection;
+}
+
+void PosixEndpoints::Forget(EndpointHandle to, const std::shared_ptr<Connection>& connection) {
+    std::lock_guard lock(m_connectionsLock);
+    auto it = m_connections.find(to);
+    if (it != m_connections.end() && it->second == connection) {
+        m_connections.erase(it);
+    }
+}
+
+std::optional<std::int64_t> PosixEndpoints::Send(EndpointHandle to,
+                                                 const EndpointMessage& message) {
+    return Deliver(to, message, false);
+}
+
+bool PosixEndpoints::Post(EndpointHandle to, const EndpointMessage& message) {
+    return Deliver(to, message, true).has_value();
+}
+
+std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
+                                                    const EndpointMessage& message, bool posted) {
+    if (to <= 0 || m_folder.empty()) {
+        return std::nullopt;
+    }
+    const std::string target = "endpoint " + std::to_string(to);
+    std::string frame;
+    if (!EncodeFrame(message, posted, &frame) || message.data.size() > m_limits.maxData) {
+        Log("message to " + target + " not sent: " + std::to_string(message.data.size()) +
+            " bytes is too large");
+        return std::nullopt;
+    }
+    const auto deadline = Clock::now() + m_limits.sendCap;
+    const std::string cap = std::to_string(m_limits.sendCap.count()) + " ms";
+    // A kept connection the peer has closed in the meantime fails at once; one fresh attempt
+    // follows. The peer had not taken the frame, since it always replies before handling.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const std::shared_ptr<Connection> connection = ConnectionTo(to);
+        std::unique_lock lock(connection->lock, std::defer_lock);
+        if (!lock.try_lock_until(deadline)) {
+            Log("message to " + target +
+                " given up: the peer is still busy with an earlier one after " + cap);
+            return std::nullopt;
+        }
+        const bool reused = connection->fd >= 0;
+        if (!reused) {
+            std::string error;
+            connection->fd = ConnectEndpointSocket(SocketPath(to), Remaining(deadline), &error);
+            if (connection->fd < 0) {
+                // A dead endpoint fails quietly; a foreign one is worth a line.
+                if (errno == EPERM) {
+                    Log("message to " + target + " not sent: " + error);
+                }
+                lock.unlock();
+                Forget(to, connection);
+                return std::nullopt;
+            }
+        }
+        IoResult result = WriteAll(connection->fd, frame, deadline);
+        if (result == IoResult::Done && posted) {
+            return 0;
+        }
+        std::string reply;
+        std::size_t got = 0;
+        if (result == IoResult::Done) {
+            result = ReadExactly(connection->fd, &reply, kFrameReplySize, deadline, &got);
+            if (result == IoResult::Done) {
+                return DecodeReply(reply);
+            }
+        }
+        // Whatever the peer might still send on this connection belongs to this message.
+        connection->Close();
+        if (result == IoResult::TimedOut) {
+            Log("message to " + target + " given up: no reply within " + cap);
+            return std::nullopt;
+        }
+        if (!reused || got > 0) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace platform::posix

@@ -1,0 +1,76 @@
+// Endpoints as Unix-domain sockets in the private IPC folder: endpoint H listens on
+// "<folder>/<H>.sock" and publishes its properties in "<folder>/<H>.props". Only peers of the
+// same user, or of user 0 (a driver may run as root), are served.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/IEndpoints.h"
+
+namespace platform::posix {
+
+using LogSink = std::function<void(const std::string&)>;
+
+struct EndpointLimits {
+    std::chrono::milliseconds sendCap = IEndpoints::kSendCap;
+    // A peer that stops in the middle of a frame, or connects and never completes one, is
+    // cut off after this long.
+    std::chrono::milliseconds stall{5000};
+    // A connection with no message for this long is closed; its sender simply reconnects.
+    std::chrono::milliseconds idle{60000};
+    // Larger frames are dropped: no message of the program comes near it.
+    std::uint32_t maxData = 16u * 1024u * 1024u;
+    std::size_t maxConnections = 64;
+};
+
+class PosixEndpoints : public IEndpoints {
+public:
+    // folder: the IPC folder; empty chooses and checks it (PrepareIpcFolder). A refused
+    // folder is logged and every operation then fails.
+    explicit PosixEndpoints(LogSink log, std::string folder = {}, EndpointLimits limits = {});
+    ~PosixEndpoints() override;
+    PosixEndpoints(const PosixEndpoints&) = delete;
+    PosixEndpoints& operator=(const PosixEndpoints&) = delete;
+
+    std::unique_ptr<IEndpoint> Create(const EndpointProperties& properties, IMainLoop& loop,
+                                      EndpointReceiver receiver) override;
+    EndpointHandle Find(const std::string& name, std::int64_t value) override;
+    std::optional<std::int64_t> Send(EndpointHandle to, const EndpointMessage& message) override;
+    bool Post(EndpointHandle to, const EndpointMessage& message) override;
+
+    const std::string& Folder() const { return m_folder; }
+    std::string SocketPath(EndpointHandle handle) const;
+    std::string PropsPath(EndpointHandle handle) const;
+
+private:
+    struct Connection;
+    std::optional<std::int64_t> Deliver(EndpointHandle to, const EndpointMessage& message,
+                                        bool posted);
+    std::shared_ptr<Connection> ConnectionTo(EndpointHandle to);
+    void Forget(EndpointHandle to, const std::shared_ptr<Connection>& connection);
+    void Log(const std::string& line) const;
+
+    LogSink m_log;
+    std::string m_folder;
+    EndpointLimits m_limits;
+
+    std::mutex m_connectionsLock;
+    // One kept connection per peer, so that messages to a peer stay in order and a round
+    // trip costs no new connection.
+    std::map<EndpointHandle, std::shared_ptr<Connection>> m_connections;
+};
+
+// Connects to a listening socket without blocking longer than `timeout`; -1 with errno set on
+// failure. Checks that the listener belongs to this user or to user 0.
+int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout,
+                          std::string* error);
+
+// True when the peer of a connected socket is this user or user 0.
+bool PeerIsTrusted(int fd, std::string* who);
+
+}  // namespace platform::posix

@@ -1,0 +1,100 @@
+// Fakes of the services the driver link uses: a transport that records what is sent, a
+// process starter that records what is started, and the settings and pen-context hooks.
+#pragma once
+
+#include <json/value.h>
+
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/ICmdMsgHandler.h"
+#include "driver/DriverMessage.h"
+#include "driver/IDeviceDefaults.h"
+#include "driver/ITabletContext.h"
+#include "platform/IEndpoints.h"
+#include "platform/IProcesses.h"
+
+struct SentMessage {
+    platform::EndpointHandle to = 0;
+    platform::EndpointMessage message;
+    // The payload up to its NUL, parsed.
+    Json::Value Json() const;
+    int Cmd() const { return Json()["cmd"].asInt(); }
+    std::string Uuid() const { return Json()["param"]["UUID"].asString(); }
+};
+
+class FakeEndpoints : public platform::IEndpoints {
+public:
+    std::unique_ptr<platform::IEndpoint> Create(const platform::EndpointProperties&,
+                                                platform::IMainLoop&,
+                                                platform::EndpointReceiver) override {
+        return nullptr;
+    }
+    platform::EndpointHandle Find(const std::string& name, std::int64_t value) override;
+    std::optional<std::int64_t> Send(platform::EndpointHandle to,
+                                     const platform::EndpointMessage& message) override;
+    bool Post(platform::EndpointHandle to, const platform::EndpointMessage& message) override;
+
+    void SetDriver(platform::EndpointHandle handle);
+    std::vector<SentMessage> Sent();
+    std::vector<int> SentCmds();
+    void Clear();
+
+private:
+    std::mutex m_lock;
+    platform::EndpointHandle m_driver = 0;
+    std::vector<SentMessage> m_sent;
+};
+
+class FakeProcesses : public platform::IProcesses {
+public:
+    struct Started {
+        std::string path;
+        std::vector<std::string> args;
+    };
+    std::vector<platform::ProcessEntry> List() const override { return {}; }
+    std::string ImagePath(std::int64_t) const override { return {}; }
+    bool Terminate(std::int64_t) override { return false; }
+    std::int64_t CurrentPid() const override { return 4242; }
+    bool Start(const std::string& path, const std::vector<std::string>& args, int* error) override;
+    platform::ShellResult ShellStart(const platform::ShellRequest&) override {
+        return platform::ShellResult::Failed;
+    }
+    bool IsAdministrator() const override { return false; }
+    bool Is64BitOs() const override { return true; }
+
+    std::vector<Started> StartedPrograms();
+
+private:
+    std::mutex m_lock;
+    std::vector<Started> m_started;
+};
+
+struct FakeDefaults : IDeviceDefaults {
+    std::set<std::string> known;
+    std::vector<std::string> asked;
+    bool EnsureDeviceDefaults(const std::string& devType) override {
+        asked.push_back(devType);
+        return known.contains(devType);
+    }
+};
+
+struct FakeTablet : ITabletContext {
+    int opened = 0;
+    int closed = 0;
+    void OpenTabletContext() override { ++opened; }
+    void CloseTabletContext() override { ++closed; }
+};
+
+struct HubRecorder : ICmdMsgHandler {
+    std::vector<std::pair<std::string, Json::Value>> messages;
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override {
+        messages.emplace_back(name, payload);
+    }
+    std::vector<std::string> Names() const;
+    int Count(const std::string& name) const;
+};
+
+Json::Value ParseJson(const std::string& text);

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/SysUtils.h"
+#include "platform/ManualMainLoop.h"
+#include "platform/posix/EndpointFrame.h"
+#include "platform/posix/PosixEndpoints.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using platform::EndpointMessage;
+using platform::posix::EncodeFrame;
+using platform::posix::PosixEndpoints;
+
+struct LogLines {
+    std::mutex lock;
+    std::vector<std::string> lines;
+    platform::posix::LogSink Sink() {
+        return [this](const std::string& line) {
+            std::lock_guard guard(lock);
+            lines.push_back(line);
+        };
+    }
+    bool Has(const std::string& part) {
+        std::lock_guard guard(lock);
+        for (const std::string& line : lines) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+EndpointMessage CopyData(std::uint64_t dwData, const std::string& data, std::int64_t wParam = 0) {
+    EndpointMessage message;
+    message.message = platform::kCopyDataMessage;
+    message.wParam = wParam;
+    message.dwData = dwData;
+    message.data = data;
+    return message;
+}
+
+int RawConnect(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+class EndpointsTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+    LogLines log;
+    platform::posix::EndpointLimits limits = [] {
+        platform::posix::EndpointLimits l;
+        l.sendCap = std::chrono::milliseconds(400);
+        l.stall = std::chrono::milliseconds(300);
+        l.maxData = 4096;
+        return l;
+    }();
+    PosixEndpoints endpoints{log.Sink(), {}, limits};
+    platform::ManualMainLoop loop;
+    std::vector<EndpointMessage> received;
+
+    std::unique_ptr<platform::IEndpoint> Open(const platform::EndpointProperties& properties) {
+        return endpoints.Create(properties, loop,
+                                [this](const EndpointMessage& m) { received.push_back(m); });
+    }
+};
+
+TEST_F(EndpointsTest, FrameLayoutIsLittleEndianWithTheMarkFirst) {
+    std::string frame;
+    ASSERT_TRUE(EncodeFrame(CopyData(20200707, "ab", -2), true, &frame));
+    ASSERT_EQ(frame.size(), platform::posix::kFrameHeaderSize + 2);
+    const std::string expectedStart("\x54\x57\x4D\x31\x4A\x00\x00\x00", 8);
+    EXPECT_EQ(frame.substr(0, 8), expectedStart);
+    EXPECT_EQ(frame.substr(8, 8), std::string("\xFE\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 8));  // wParam -2
+    EXPECT_EQ(frame.substr(24, 4), std::string("\x03\x3D\x34\x01", 4));                 // 20200707
+    EXPECT_EQ(frame.substr(32, 4), std::string("\x01\x00\x00\x00", 4));                 // posted
+    EXPECT_EQ(frame.substr(36, 4), std::string("\x02\x00\x00\x00", 4));                 // cbData
+    EXPECT_EQ(frame.substr(40), "ab");
+}
+
+TEST_F(EndpointsTest, EndpointIsFoundByItsPropertyUntilItCloses) {
+    auto other = Open({{"Other", 1981}});
+    auto driver = Open({{"TabletDriverAppWnd", 1981}, {"Extra", 7}});
+    ASSERT_NE(driver, nullptr);
+    EXPECT_GT(driver->Handle(), 0);
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), driver->Handle());
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1982), 0);
+    EXPECT_EQ(endpoints.Find("Missing", 1981), 0);
+    const auto handle = driver->Handle();
+    driver.reset();
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), 0);
+    EXPECT_FALSE(FileExists(endpoints.SocketPath(handle)));
+    EXPECT_FALSE(endpoints.Send(handle, CopyData(1, "x")).has_value());
+}
+
+TEST_F(EndpointsTest, FilesOfADeadEndpointAreSkippedAndRemoved) {
+    // An endpoint whose process died leaves both files behind; its socket refuses connections.
+    const std::string stale = endpoints.PropsPath(1);
+    ASSERT_TRUE(WriteWholeFile(stale, R"({"TabletDriverAppWnd":1981})"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, endpoints.SocketPath(1).c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listener);  // bound, never listening: connection refused
+
+    auto live = Open({{"TabletDriverAppWnd", 1981}});
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), live->Handle());
+    EXPECT_FALSE(FileExists(stale));
+}
+
+TEST_F(EndpointsTest, SenderIsReleasedBeforeTheOwnerHandlesAndOrderIsKept) {
+    auto target = Open({{"Target", 1}});
+    ASSERT_NE(target, nullptr);
+    // Nothing runs the loop while sending: the replies come from the receiver alone.
+    for (int i = 0; i < 20; ++i) {
+        const auto message = CopyData(static_cast<std::uint64_t>(i),
+                                      std::string(static_cast<std::size_t>(i), 'x'), i);
+        if (i % 2 == 0) {
+            EXPECT_EQ(endpoints.Send(target->Handle(), message), std::optional<std::int64_t>(0));
+        } else {
+            EXPECT_TRUE(endpoints.Post(target->Handle(), message));
+        }
+    }
+    EXPECT_TRUE(received.empty());
+    ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 20; }));
+    for (std::size_t i = 0; i < received.size(); ++i) {
+        EXPECT_EQ(received[i].dwData, i);
+        EXPECT_EQ(received[i].wParam, static_cast<std::int64_t>(i));
+        EXPECT_EQ(received[i].data.size(), i);
+        EXPECT_EQ(received[i].posted, i % 2 == 1);
+        EXPECT_EQ(received[i].message, platform::kCopyDataMessage);
+    }
+}
+
+TEST_F(EndpointsTest, MessagesFromAnotherThreadArriveWhole) {
+    auto target = Open({{"Target", 1}});
+    std::string big(4096, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) {
+        big[i] = static_cast<char>(i * 7);
+    }
+    std::thread sender([&] { endpoints.Send(target->Handle(), CopyData(9, big)); });
+    sender.join();
+    ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received[0].data, big);
+}
+
+// Each bad peer is logged and cut off; the endpoint keeps serving good senders.
+TEST_F(EndpointsTest, BadFramesAreLoggedAndDroppedAndTheEndpointKeepsWorking) {
+    auto target = Open({{"Target", 1}});
+    const std::string path = endpoints.SocketPath(target->Handle());
+    std::string good;
+    ASSERT_TRUE(EncodeFrame(CopyData(5, "hello"), false, &good));
+
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool closeAfter;
+        const char* logged;
+    };
+    std::string wrongMark = good;
+    wrongMark[0] = 'X';
+    std::string tooBig = good;
+    tooBig[36] = '\x00';
+    tooBig[37] = '\x00';
+    tooBig[38] = '\x01';  // 65536 bytes, over the 4096 limit
+    std::string promisesMore =
+        good.substr(0, 36) + std::string("\x00\x02\x00\x00", 4) + "only a little";
+    const std::vector<Case> cases = {
+        {"garbage", std::string(64, 'g'), false, "no frame mark"},
+        {"wrong mark", wrongMark, false, "no frame mark"},
+        {"over the size limit", tooBig, false, "dropped a frame of 65536 bytes"},
+        {"truncated", good.substr(0, 30), true, "truncated frame (30 bytes)"},
+        {"cbData larger than sent", promisesMore, false, "stalled after"},
+        {"connects and never writes", "", false, "sent nothing"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int fd = RawConnect(path);
+        ASSERT_GE(fd, 0);
+        if (!c.bytes.empty()) {
+            ASSERT_EQ(::write(fd, c.bytes.data(), c.bytes.size()),
+                      static_cast<ssize_t>(c.bytes.size()));
+        }
+        if (c.closeAfter) {
+            ::shutdown(fd, SHUT_WR);
+        }
+        EXPECT_TRUE(loop.RunUntil([&] { return log.Has(c.logged); }, std::chrono::seconds(5)));
+        ::close(fd);
+        EXPECT_EQ(endpoints.Send(target->Handle(), CopyData(5, "still here")),
+                  std::optional<std::int64_t>(0));
+    }
+    ASSERT_TRUE(loop.RunUntil([&] { return received.size() == cases.size(); }));
+    for (const auto& message : received) {
+        EXPECT_EQ(message.data, "still here");
+    }
+}
+
+TEST_F(EndpointsTest, APeerThatNeverRepliesIsGivenUpAfterTheCap) {
+    // A listener in the IPC folder that accepts and reads nothing.
+    const std::int64_t handle = 42;
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, endpoints.SocketPath(handle).c_str(),
+                 sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+
+    EXPECT_FALSE(endpoints.Send(handle, CopyData(1, "anyone?")).has_value());
+    EXPECT_TRUE(log.Has("no reply within 400 ms"));
+    // A posted message needs no reply and goes through.
+    EXPECT_TRUE(endpoints.Post(handle, CopyData(1, "posted")));
+    ::close(listener);
+}
+
+TEST_F(EndpointsTest, ARefusedIpcFolderMakesEveryOperationFail) {
+    ::chmod((dir / "ipc").c_str(), 0755);
+    LogLines refusedLog;
+    PosixEndpoints refused(refusedLog.Sink());
+    EXPECT_TRUE(refusedLog.Has("open to other users"));
+    EXPECT_EQ(refused.Create({{"A", 1}}, loop, [](const EndpointMessage&) {}), nullptr);
+    EXPECT_EQ(refused.Find("A", 1), 0);
+}
+
+TEST(EndpointLimitsTest, ASendWaitsAtMostFiveSeconds) {
+    EXPECT_EQ(platform::IEndpoints::kSendCap, std::chrono::milliseconds(5000));
+}
+
+}  // namespace

@@ -1,0 +1,306 @@
+#include "DriverSim.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <sstream>
+
+#include "app/SysUtils.h"
+#include "driver/DriverMessage.h"
+#include "driver/DriverProtocol.h"
+
+namespace {
+
+bool ParseText(const std::string& text, Json::Value* value) {
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(text);
+    return Json::parseFromStream(builder, in, value, &errors);
+}
+
+std::string OneLine(const Json::Value& value) {
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "";
+    return Json::writeString(builder, value);
+}
+
+std::string CommandName(int cmd) {
+    switch (cmd) {
+        case CMD_DRV_Register:
+            return "register";
+        case CMD_DRV_QueryDevInfo:
+            return "describe a device";
+        case CMD_DRV_ReloadConfig:
+            return "reload the settings";
+        case CMD_DRV_DisplayChanged:
+            return "the screens changed";
+        case CMD_DRV_CalibrateBegin:
+            return "calibration begins";
+        case CMD_DRV_CalibrateEnd:
+            return "calibration ends";
+        case CMD_DRV_SelectDevice:
+            return "select a device";
+        case CMD_DRV_QueryPower:
+            return "battery level";
+        case CMD_DRV_Unregister:
+            return "unregister";
+        case CMD_DRV_AdminRestart:
+            return "restart as administrator";
+        case CMD_DRV_SwitchDevice:
+            return "switch device";
+        case CMD_DRV_MultimediaOff:
+            return "multimedia keys off";
+        case CMD_DRV_MultimediaOn:
+            return "multimedia keys on";
+        case CMD_DRV_WindowsWheelOn:
+            return "system wheel on";
+        case CMD_DRV_WindowsWheelOff:
+            return "system wheel off";
+        case CMD_DRV_TouchMonitorOn:
+            return "touch screen on";
+        case CMD_DRV_TouchMonitorOff:
+            return "touch screen off";
+        default:
+            return "unknown command";
+    }
+}
+
+}  // namespace
+
+DriverSim::DriverSim(platform::IEndpoints& endpoints, Say say, std::string recordPath)
+    : m_endpoints(endpoints), m_say(std::move(say)), m_recordPath(std::move(recordPath)) {}
+
+bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll) {
+    if (!catalogue.isArray()) {
+        m_say("the device catalogue is not a JSON array; no devices");
+        return false;
+    }
+    for (const Json::Value& device : catalogue) {
+        const std::string uuid =
+            device.isObject() && device["UUID"].isString() ? device["UUID"].asString() : "";
+        if (uuid.empty()) {
+            m_say("skipped a catalogue entry without a UUID");
+            continue;
+        }
+        m_catalogue[uuid] = device;
+        if (plugAll || m_plugged.empty()) {
+            m_plugged[uuid] = device;
+            m_say("device plugged in: " + uuid + " (" + device["sDevType"].asString() + ")");
+        }
+    }
+    return true;
+}
+
+void DriverSim::TakeStartupArgument(const std::string& argument) {
+    std::string json;
+    Json::Value startup;
+    if (!UnwrapStartupArgument(argument, &json) || !ParseText(json, &startup) ||
+        !startup.isObject()) {
+        m_say(
+            "the start-up argument is not Json=...JsonEnd; waiting for the settings program to "
+            "register");
+        return;
+    }
+    if (startup["CfgWnd"].isIntegral()) {
+        m_client = startup["CfgWnd"].asInt64();
+    }
+    m_say("started for brand \"" + startup["BrandName"].asString() + "\", settings in " +
+          startup["DataPath"].asString() + ", settings window " + std::to_string(m_client));
+    if (!m_recordPath.empty()) {
+        Json::Value line;
+        line["start"] = startup;
+        line["argument"] = argument;
+        const std::string text = OneLine(line) + "\n";
+        const int fd =
+            ::open(m_recordPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            (void)!::write(fd, text.data(), text.size());
+            ::close(fd);
+        }
+    }
+}
+
+void DriverSim::OnMessage(const platform::EndpointMessage& message) {
+    if (message.message == kSimControlMessage) {
+        OnControl(message.data);
+    } else if (message.message == platform::kCopyDataMessage) {
+        OnCommand(message);
+    } else {
+        m_say("ignored message number " + std::to_string(message.message));
+    }
+}
+
+void DriverSim::Record(const platform::EndpointMessage& message, const Json::Value* json) {
+    if (m_recordPath.empty()) {
+        return;
+    }
+    Json::Value line(Json::objectValue);
+    if (json != nullptr && json->isObject()) {
+        line["cmd"] = (*json)["cmd"];
+        line["param"] = json->isMember("param") ? (*json)["param"] : *json;
+    } else if (json != nullptr) {
+        line["cmd"] = Json::Value();
+        line["param"] = *json;
+    } else {
+        line["cmd"] = Json::Value();
+        line["param"] = message.data;
+    }
+    line["wParam"] = Json::Int64(message.wParam);
+    line["dwData"] = Json::UInt64(message.dwData);
+    line["cbData"] = Json::UInt64(message.data.size());
+    // One write per line with O_APPEND, so a reader never sees half a line mixed with another.
+    const std::string text = OneLine(line) + "\n";
+    const int fd = ::open(m_recordPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        m_say("cannot write the record file " + m_recordPath);
+        return;
+    }
+    (void)!::write(fd, text.data(), text.size());
+    ::close(fd);
+}
+
+void DriverSim::OnCommand(const platform::EndpointMessage& message) {
+    const std::optional<Json::Value> json = ParseDriverPayload(message.data);
+    Record(message, json ? &*json : nullptr);
+    if (message.dwData != DRV_COPYDATA_MAGIC || !json || !json->isObject()) {
+        m_say("ignored a message that is not a driver command (" +
+              std::to_string(message.data.size()) + " bytes)");
+        return;
+    }
+    const int cmd = (*json)["cmd"].isIntegral() ? (*json)["cmd"].asInt() : 0;
+    const Json::Value& param = (*json)["param"];
+    const std::string uuid =
+        param.isObject() && param["UUID"].isString() ? param["UUID"].asString() : "";
+    m_say("received command " + std::to_string(cmd) + " (" + CommandName(cmd) + ")" +
+          (uuid.empty() ? "" : " for " + uuid));
+    switch (cmd) {
+        case CMD_DRV_Register:
+            if (param.isObject() && param["hwnd"].isIntegral()) {
+                m_client = param["hwnd"].asInt64();
+            }
+            SendDeviceList();
+            break;
+        case CMD_DRV_QueryDevInfo: {
+            const auto it = m_plugged.find(uuid);
+            if (it == m_plugged.end()) {
+                m_say("no device " + uuid + " is plugged in; nothing to describe");
+            } else {
+                Notify(MSG_DRV_DevInfo, it->second);
+            }
+            break;
+        }
+        case CMD_DRV_QueryPower: {
+            const auto it = m_plugged.find(uuid);
+            Json::Value power(Json::objectValue);
+            power["UUID"] = uuid;
+            power["PowerRate"] = it != m_plugged.end() && it->second["PowerRate"].isIntegral()
+                                     ? it->second["PowerRate"].asInt()
+                                     : 100;
+            Notify(MSG_DRV_Power, power);
+            break;
+        }
+        case CMD_DRV_Unregister:
+            m_client = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+void DriverSim::OnControl(const std::string& text) {
+    Json::Value request;
+    if (!ParseText(text, &request) || !request.isObject() || !request["op"].isString()) {
+        m_say("ignored a control request that is not {\"op\": ...}");
+        return;
+    }
+    const std::string op = request["op"].asString();
+    const std::string uuid = request["UUID"].isString() ? request["UUID"].asString() : "";
+    if (op == "plug") {
+        Json::Value device = request["device"].isObject() ? request["device"] : Json::Value();
+        if (device.isNull()) {
+            const auto it = m_catalogue.find(uuid);
+            if (it == m_catalogue.end()) {
+                m_say("cannot plug in " + uuid + ": not in the catalogue");
+                return;
+            }
+            device = it->second;
+        }
+        const std::string id = device["UUID"].isString() ? device["UUID"].asString() : "";
+        if (id.empty()) {
+            m_say("cannot plug in a device without a UUID");
+            return;
+        }
+        m_catalogue[id] = device;
+        m_plugged[id] = device;
+        m_say("device plugged in: " + id);
+        SendDeviceList();
+    } else if (op == "unplug") {
+        if (m_plugged.erase(uuid) == 0) {
+            m_say("device " + uuid + " was not plugged in");
+            return;
+        }
+        m_say("device unplugged: " + uuid);
+        SendDeviceList();
+    } else if (op == "notify") {
+        const int cmd = request["cmd"].isIntegral() ? request["cmd"].asInt() : 0;
+        Notify(cmd, request["param"]);
+    } else if (op == "raw") {
+        const std::uint64_t dwData =
+            request["dwData"].isIntegral() ? request["dwData"].asUInt64() : 0;
+        const std::string data = request["text"].isString() ? request["text"].asString() : "";
+        SendToClient(dwData, data, "a raw message of " + std::to_string(data.size()) + " bytes");
+    } else if (op == "quit") {
+        m_say("asked to quit");
+        if (m_quit) {
+            m_quit();
+        }
+    } else {
+        m_say("unknown control request \"" + op + "\"");
+    }
+}
+
+void DriverSim::SendDeviceList() {
+    Json::Value devs(Json::arrayValue);
+    for (const auto& [uuid, device] : m_plugged) {
+        Json::Value entry(Json::objectValue);
+        entry["UUID"] = uuid;
+        entry["sDevType"] = device["sDevType"];
+        devs.append(entry);
+    }
+    Json::Value param(Json::objectValue);
+    param["devs"] = devs;
+    Notify(MSG_DRV_DevList, param);
+}
+
+bool DriverSim::Notify(int cmd, const Json::Value& param) {
+    Json::Value message(Json::objectValue);
+    message["cmd"] = cmd;
+    message["param"] = param;
+    Json::StyledWriter writer;
+    std::string text = writer.write(message);
+    text.push_back('\0');
+    return SendToClient(DRV_COPYDATA_MAGIC, text, "notification " + std::to_string(cmd));
+}
+
+bool DriverSim::SendToClient(std::uint64_t dwData, const std::string& data,
+                             const std::string& what) {
+    if (m_client == 0) {
+        m_say("no settings program has registered; " + what + " not sent");
+        return false;
+    }
+    platform::EndpointMessage message;
+    message.message = platform::kCopyDataMessage;
+    message.wParam = m_self;
+    message.dwData = dwData;
+    message.data = data;
+    if (!m_endpoints.Send(m_client, message)) {
+        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
+              what);
+        return false;
+    }
+    m_say("sent " + what);
+    return true;
+}
