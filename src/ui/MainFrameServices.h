@@ -1,0 +1,46 @@
+// What the main window needs from the rest of the program, handed in at creation so that the
+// window is built and tested with fakes.
+#pragma once
+
+#include <json/value.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/ZDevInfo.h"
+#include "platform/IEndpoints.h"
+#include "platform/IMainLoop.h"
+
+// The application profiles of a device type, as the settings document keeps them.
+class IProfileStore {
+public:
+    virtual ~IProfileStore() = default;
+    // Application paths of the profiles, in order (the default profile is not listed).
+    virtual std::vector<std::string> ListProfiles(const std::string& devType) = 0;
+    // The profile of the path, added when missing; its index, or -1 on failure.
+    virtual int AddProfile(const std::string& devType, const std::string& appPath) = 0;
+    // The index the removed profile had, or -1 when none matched.
+    virtual int RemoveProfile(const std::string& devType, const std::string& appPath) = 0;
+    // True when the document holds (or could take from the factory copy) the type's section.
+    virtual bool EnsureDeviceDefaults(const std::string& devType) = 0;
+};
+
+struct MainFrameServices {
+    platform::IMainLoop& loop;
+    platform::IEndpoints& endpoints;
+    IProfileStore& profiles;
+
+    // The name a device is shown under; its product name when not given.
+    std::function<std::string(const ZDevInfo&)> deviceDisplayName;
+    // "RunAsAdmin" with its payload (null, or 1 from the system page).
+    std::function<void(const Json::Value&)> runAsAdmin;
+    // Timer A: the silent update check, once a minute after start-up.
+    std::function<void()> silentUpdateCheck;
+    // Timer C: the companion server runs and knows this window.
+    std::function<void(platform::EndpointHandle window)> ensureCompanion;
+    // The companion server's advertisement list (its "data").
+    std::function<void(const Json::Value&)> companionAdList;
+    // Where no system tray exists the window is shown at start, so that it stays reachable.
+    bool trayAvailable = true;
+};

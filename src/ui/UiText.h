@@ -1,0 +1,22 @@
+// The one way user-visible texts reach widgets: the source text (Simplified Chinese) is
+// recorded for the widget and the translation in the current language is shown. A language
+// switch sets every recorded text again.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QWidget;
+class QAction;
+
+namespace UiText {
+
+// Labels, buttons, options, window titles, group boxes, line-edit placeholders.
+void Set(QWidget* widget, const std::string& source);
+void SetToolTip(QWidget* widget, const std::string& source);
+void Set(QAction* action, const std::string& source);
+// A translated text for one-off use (message boxes, composed texts).
+QString Tr(const std::string& source);
+
+}  // namespace UiText
