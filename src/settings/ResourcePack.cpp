@@ -16,6 +16,8 @@ bool ExtractFromArchive(ZipArchive* archive, const std::string& entryName,
         info.uncompressedSize == 0) {
         return false;
     }
+    // Open the entry first: its header and sizes are checked before the buffer is allocated.
+    if (ReadEntry(archive, index, nullptr, 0) != zipresult::kMoreData) return false;
     std::vector<std::uint8_t> bytes(info.uncompressedSize);
     std::size_t produced = 0;
     const std::uint32_t rc = ReadEntry(archive, index, bytes.data(), bytes.size(), &produced);

@@ -36,6 +36,7 @@ constexpr std::uint64_t kMaxScanBack = 0xFFFF;
 constexpr std::uint64_t kScanStep = 1024;
 constexpr std::uint64_t kScanOverlap = 4;
 constexpr std::size_t kInputChunk = 64 * 1024;
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
 constexpr std::size_t kMaxNameCharacters = 255;
 constexpr std::uint16_t kFlagEncrypted = 0x0001;
 constexpr std::uint16_t kFlagUtf8Name = 0x0800;
@@ -277,6 +278,12 @@ std::uint32_t OpenEntryAt(ZipArchive& archive, std::int32_t index) {
         return zipresult::kBadArchive;
     }
     if (entry.method == 0 && entry.compressedSize != entry.uncompressedSize) {
+        return zipresult::kBadArchive;
+    }
+    // Deflate cannot expand data more than about 1032 to 1; a larger recorded size is damage,
+    // and trusting it would make callers allocate up to 4 GB for a tiny entry.
+    if (entry.method == 8 &&
+        entry.uncompressedSize > std::uint64_t{entry.compressedSize} * kMaxDeflateRatio + 1024) {
         return zipresult::kBadArchive;
     }
     std::uint8_t header[kLocalHeaderSize];
