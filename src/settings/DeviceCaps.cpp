@@ -27,12 +27,18 @@ struct TextField {
 };
 
 constexpr BoolField kBoolFields[] = {
-    {"EnablePenKey0", &DeviceCaps::EnablePenKey0}, {"IsTouchHKey", &DeviceCaps::IsTouchHKey},
-    {"LED", &DeviceCaps::LED},                     {"bOSD", &DeviceCaps::bOSD},
-    {"battery", &DeviceCaps::battery},             {"bluetooth", &DeviceCaps::bluetooth},
-    {"dongle", &DeviceCaps::dongle},               {"hasTitl", &DeviceCaps::hasTitl},
-    {"isMonitor", &DeviceCaps::isMonitor},         {"passive", &DeviceCaps::passive},
-    {"wireless", &DeviceCaps::wireless},           {"isTouchMonitor", &DeviceCaps::isTouchMonitor},
+    {"EnablePenKey0", &DeviceCaps::EnablePenKey0},
+    {"IsTouchHKey", &DeviceCaps::IsTouchHKey},
+    {"LED", &DeviceCaps::LED},
+    {"bOSD", &DeviceCaps::bOSD},
+    {"battery", &DeviceCaps::battery},
+    {"bluetooth", &DeviceCaps::bluetooth},
+    {"dongle", &DeviceCaps::dongle},
+    {"hasTitl", &DeviceCaps::hasTitl},
+    {"isMonitor", &DeviceCaps::isMonitor},
+    {"passive", &DeviceCaps::passive},
+    {"wireless", &DeviceCaps::wireless},
+    {"isTouchMonitor", &DeviceCaps::isTouchMonitor},
     {"bMultimedia", &DeviceCaps::bMultimedia},
 };
 constexpr IntField kIntFields[] = {
@@ -66,7 +72,9 @@ ZCapabilityTable::ScopedInstance::ScopedInstance()
     g_instance = m_table.get();
 }
 
-ZCapabilityTable::ScopedInstance::~ScopedInstance() { g_instance = m_previous; }
+ZCapabilityTable::ScopedInstance::~ScopedInstance() {
+    g_instance = m_previous;
+}
 
 bool ZCapabilityTable::Load(const std::vector<std::uint8_t>& bytes) {
     m_cache.clear();

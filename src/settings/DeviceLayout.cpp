@@ -15,14 +15,18 @@ ZLayoutTable& BuiltIn() {
     return table;
 }
 
-std::string KeyMember(int index) { return "key" + std::to_string(index); }
+std::string KeyMember(int index) {
+    return "key" + std::to_string(index);
+}
 
 LayoutRect RectOf(const Json::Value& pos) {
     return LayoutRect{JsonInt(pos, "left"), JsonInt(pos, "top"), JsonInt(pos, "right"),
                       JsonInt(pos, "bottom")};
 }
 
-LayoutRect PosOf(const Json::Value& item) { return RectOf(JsonMember(item, "Pos")); }
+LayoutRect PosOf(const Json::Value& item) {
+    return RectOf(JsonMember(item, "Pos"));
+}
 
 }  // namespace
 
@@ -66,7 +70,9 @@ ZLayoutTable::ScopedInstance::ScopedInstance(ZCapabilityTable* caps)
     g_instance = m_table.get();
 }
 
-ZLayoutTable::ScopedInstance::~ScopedInstance() { g_instance = m_previous; }
+ZLayoutTable::ScopedInstance::~ScopedInstance() {
+    g_instance = m_previous;
+}
 
 ZCapabilityTable& ZLayoutTable::Caps() const {
     return m_caps != nullptr ? *m_caps : ZCapabilityTable::Instance();
@@ -113,7 +119,8 @@ bool ZLayoutTable::GetDeviceLayout(const std::string& deviceType, DeviceLayout* 
     for (int n = 0; n < kLayoutKeySlots; ++n) {
         const std::string member = KeyMember(n);
         if (JsonHasMember(hardKeys, member)) {
-            built.hardKeys.push_back({"HKey" + std::to_string(n), PosOf(JsonMember(hardKeys, member))});
+            built.hardKeys.push_back(
+                {"HKey" + std::to_string(n), PosOf(JsonMember(hardKeys, member))});
         }
     }
 
@@ -123,7 +130,8 @@ bool ZLayoutTable::GetDeviceLayout(const std::string& deviceType, DeviceLayout* 
     for (int n = 0; n < caps.mkeyNum; ++n) {
         const std::string member = KeyMember(n);
         if (JsonHasMember(multiKeys, member)) {
-            built.multiKeys.push_back({"MKey" + std::to_string(n), PosOf(JsonMember(multiKeys, member))});
+            built.multiKeys.push_back(
+                {"MKey" + std::to_string(n), PosOf(JsonMember(multiKeys, member))});
         }
     }
 

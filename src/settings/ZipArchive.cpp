@@ -118,9 +118,9 @@ struct OpenEntry {
     bool active = false;
     bool inflating = false;
     z_stream stream{};
-    std::uint64_t nextInput = 0;        // source offset of the next unread compressed byte
-    std::uint32_t compressedLeft = 0;   // compressed bytes not yet read from the source
-    std::uint32_t produced = 0;         // uncompressed bytes handed out so far
+    std::uint64_t nextInput = 0;       // source offset of the next unread compressed byte
+    std::uint32_t compressedLeft = 0;  // compressed bytes not yet read from the source
+    std::uint32_t produced = 0;        // uncompressed bytes handed out so far
     std::uint32_t crc = 0;
     std::vector<std::uint8_t> input;
 };
@@ -139,8 +139,8 @@ std::int64_t DosToUnixSeconds(std::uint16_t date, std::uint16_t time) {
     const std::int64_t year = 1980 + (date >> 9);
     const unsigned month = std::clamp<unsigned>((date >> 5) & 0x0F, 1, 12);
     const unsigned day = std::clamp<unsigned>(date & 0x1F, 1, 31);
-    const std::int64_t seconds = ((time >> 11) & 0x1F) * 3600 + ((time >> 5) & 0x3F) * 60 +
-                                 (time & 0x1F) * 2;
+    const std::int64_t seconds =
+        ((time >> 11) & 0x1F) * 3600 + ((time >> 5) & 0x3F) * 60 + (time & 0x1F) * 2;
     return DaysFromCivil(year, month, day) * 86400 + seconds;
 }
 
@@ -294,8 +294,8 @@ std::uint32_t OpenEntryAt(ZipArchive& archive, std::int32_t index) {
     }
     const std::uint16_t localMethod = Le16(header + 8);
     if (localMethod != entry.method) return zipresult::kBadArchive;
-    const std::uint64_t dataPos = headerPos + kLocalHeaderSize + Le16(header + 26) +
-                                  Le16(header + 28);
+    const std::uint64_t dataPos =
+        headerPos + kLocalHeaderSize + Le16(header + 26) + Le16(header + 28);
     if (dataPos > archive.source->Size() ||
         entry.compressedSize > archive.source->Size() - dataPos) {
         return zipresult::kBadArchive;

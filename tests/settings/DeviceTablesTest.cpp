@@ -54,7 +54,9 @@ const char* kLayoutTable = R"({
   }
 })";
 
-std::vector<std::uint8_t> Bytes(const char* text) { return ToBytes(text); }
+std::vector<std::uint8_t> Bytes(const char* text) {
+    return ToBytes(text);
+}
 
 TEST(DeviceCapsTest, RowsAreFoundByExactTypeAndFillEveryField) {
     ZCapabilityTable table;
@@ -68,8 +70,26 @@ TEST(DeviceCapsTest, RowsAreFoundByExactTypeAndFillEveryField) {
     EXPECT_FALSE(table.IsCached("vt_full"));
 
     ASSERT_TRUE(table.GetDeviceCaps("VT_FULL", &caps));
-    DeviceCaps expected{true, true, true, true, true, true, true, true, true, true, true, true, true,
-                        3, 3, 2, 2, "P1", "\xE7\xBB\x98\xE7\x94\xBB\xE6\x9D\xBF", "Pad"};
+    DeviceCaps expected{true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        true,
+                        3,
+                        3,
+                        2,
+                        2,
+                        "P1",
+                        "\xE7\xBB\x98\xE7\x94\xBB\xE6\x9D\xBF",
+                        "Pad"};
     EXPECT_EQ(caps, expected);
     EXPECT_TRUE(table.IsCached("VT_FULL"));
     DeviceCaps again;
@@ -95,7 +115,8 @@ TEST(DeviceCapsTest, MembersOfTheWrongTypeReadAsDefaultsAndBadTablesLoadEmpty) {
         ASSERT_TRUE(table.Load(Bytes(kCapsTable)));
         ASSERT_TRUE(table.GetDeviceCaps("VT_FULL", &caps));
         EXPECT_FALSE(table.Load(Bytes(bad))) << bad;
-        EXPECT_FALSE(table.GetDeviceCaps("VT_FULL", &caps)) << "a failed load leaves no rows: " << bad;
+        EXPECT_FALSE(table.GetDeviceCaps("VT_FULL", &caps))
+            << "a failed load leaves no rows: " << bad;
         EXPECT_FALSE(table.IsCached("VT_FULL")) << bad;
     }
     EXPECT_TRUE(table.Load(Bytes("\xEF\xBB\xBF{\"VT\": {}}"))) << "a byte-order mark is skipped";
@@ -111,13 +132,18 @@ TEST(SoftKeyAreaTest, BandsTileTheAreaWithTheFirstBandsOnePixelLonger) {
         {{0, 0, 100, 20}, 3, {{0, 0, 34, 20}, {34, 0, 67, 20}, {67, 0, 100, 20}}},
         {{0, 0, 20, 100}, 0, {{0, 0, 20, 100}}},
         {{0, 0, 20, 100}, -3, {{0, 0, 20, 100}}},
-        {{10, 10, 30, 110}, 4, {{10, 10, 30, 35}, {10, 35, 30, 60}, {10, 60, 30, 85}, {10, 85, 30, 110}}},
-        {{0, 0, 10, 10}, 3, {{0, 0, 4, 10}, {4, 0, 7, 10}, {7, 0, 10, 10}}},  // square: side by side
+        {{10, 10, 30, 110},
+         4,
+         {{10, 10, 30, 35}, {10, 35, 30, 60}, {10, 60, 30, 85}, {10, 85, 30, 110}}},
+        {{0, 0, 10, 10},
+         3,
+         {{0, 0, 4, 10}, {4, 0, 7, 10}, {7, 0, 10, 10}}},  // square: side by side
         {{5, 0, 8, 1}, 5, {{5, 0, 6, 1}, {6, 0, 7, 1}, {7, 0, 8, 1}, {8, 0, 8, 1}, {8, 0, 8, 1}}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SplitSoftKeyArea(c.area, c.count), c.bands)
-            << c.area.left << "," << c.area.top << "," << c.area.right << "," << c.area.bottom << " / " << c.count;
+            << c.area.left << "," << c.area.top << "," << c.area.right << "," << c.area.bottom
+            << " / " << c.count;
     }
 }
 
@@ -138,8 +164,8 @@ TEST(DeviceLayoutTest, LayoutTakesPresentKeysAndCountsFromTheCapabilityTable) {
                                                        {"HKey2", {5, 25, 25, 35}},
                                                        {"HKey49", {5, 45, 25, 55}}}))
         << "slots key0..key49 only; gaps keep the key's own number";
-    EXPECT_EQ(layout.multiKeys, (std::vector<LayoutKey>{{"MKey0", {5, 80, 45, 120}},
-                                                        {"MKey1", {5, 130, 45, 170}}}))
+    EXPECT_EQ(layout.multiKeys,
+              (std::vector<LayoutKey>{{"MKey0", {5, 80, 45, 120}}, {"MKey1", {5, 130, 45, 170}}}))
         << "key2 lies beyond mkeyNum 2";
     EXPECT_EQ(layout.softKeys, (std::vector<LayoutKey>{{"SKey0", {100, 10, 134, 30}},
                                                        {"SKey1", {134, 10, 167, 30}},
@@ -147,14 +173,16 @@ TEST(DeviceLayoutTest, LayoutTakesPresentKeysAndCountsFromTheCapabilityTable) {
     EXPECT_TRUE(layouts.IsCached("VT_FULL"));
 
     ASSERT_TRUE(layouts.GetDeviceLayout("VT_BARE", &layout));
-    EXPECT_EQ(layout.softKeys, (std::vector<LayoutKey>{{"SKey0", {0, 10, 20, 110}}})) << "skeyNum 0: one band";
+    EXPECT_EQ(layout.softKeys, (std::vector<LayoutKey>{{"SKey0", {0, 10, 20, 110}}}))
+        << "skeyNum 0: one band";
     EXPECT_TRUE(layout.hardKeys.empty());
 
     ASSERT_TRUE(layouts.GetDeviceLayout("PEN_X", &layout)) << "pens have no capability row";
     EXPECT_EQ(layout.hardKeys.size(), 2u);
     EXPECT_TRUE(layout.softKeys.empty());
 
-    ASSERT_TRUE(layouts.GetDeviceLayout("VT_BROKEN", &layout)) << "members of the wrong type read empty";
+    ASSERT_TRUE(layouts.GetDeviceLayout("VT_BROKEN", &layout))
+        << "members of the wrong type read empty";
     EXPECT_EQ(layout.width, 0);
     EXPECT_TRUE(layout.hardKeys.empty());
 
@@ -178,15 +206,16 @@ TEST(DeviceLayoutTest, StatusPicturesByKindAndIndex) {
         {"VT_FULL", kKeyKindHard, 0, "/opt/app/res/DevImg/VT_FULL/h0.png"},
         {"VT_FULL", kKeyKindMulti, 0, "/opt/app/res/DevImg/VT_FULL/m0.png"},
         {"VT_FULL", kKeyKindSoftArea, 9, "/opt/app/res/DevImg/VT_FULL/s.png"},
-        {"VT_FULL", kKeyKindHard, 2, ""},   // key without a status picture
-        {"VT_FULL", kKeyKindHard, 7, ""},   // no such key
-        {"VT_FULL", 1, 0, ""},              // unknown kind
+        {"VT_FULL", kKeyKindHard, 2, ""},  // key without a status picture
+        {"VT_FULL", kKeyKindHard, 7, ""},  // no such key
+        {"VT_FULL", 1, 0, ""},             // unknown kind
         {"VT_FULL", 3, 0, ""},
         {"VT_NONE", kKeyKindHard, 0, ""},
         {"VT_BROKEN", kKeyKindSoftArea, 0, ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(layouts.GetStatusImage(c.type, c.kind, c.index), c.path) << c.type << " " << c.kind << " " << c.index;
+        EXPECT_EQ(layouts.GetStatusImage(c.type, c.kind, c.index), c.path)
+            << c.type << " " << c.kind << " " << c.index;
     }
 }
 
@@ -229,7 +258,8 @@ TEST(DeviceTablesTest, ProcessWideTablesLoadFromThePackInTheProgramFolder) {
     EXPECT_EQ(layout.multiKeys.size(), 2u) << "counts come from the process-wide capability table";
     EXPECT_EQ(layout.picturePath, dir.Path() + "/res/DevImg/VT_FULL/VT_FULL.png");
     EXPECT_EQ(GetDeviceLangs("VT_FULL"), 17);
-    EXPECT_EQ(GetStatusImage("VT_FULL", kKeyKindHard, 0), dir.Path() + "/res/DevImg/VT_FULL/h0.png");
+    EXPECT_EQ(GetStatusImage("VT_FULL", kKeyKindHard, 0),
+              dir.Path() + "/res/DevImg/VT_FULL/h0.png");
 
     TempDir empty;
     EXPECT_FALSE(LoadCapabilityTable(empty.Path()));

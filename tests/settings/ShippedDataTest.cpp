@@ -25,7 +25,9 @@ std::string ProgramDir() {
     return dir != nullptr ? dir : "";
 }
 
-std::string SourceDir() { return TABLET_SOURCE_DIR; }
+std::string SourceDir() {
+    return TABLET_SOURCE_DIR;
+}
 
 bool PngSize(const std::string& path, int* width, int* height) {
     std::vector<std::uint8_t> bytes;
@@ -34,7 +36,8 @@ bool PngSize(const std::string& path, int* width, int* height) {
         return false;
     }
     auto be32 = [&](std::size_t at) {
-        return static_cast<int>((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]);
+        return static_cast<int>((bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) |
+                                bytes[at + 3]);
     };
     *width = be32(16);
     *height = be32(20);
@@ -42,8 +45,8 @@ bool PngSize(const std::string& path, int* width, int* height) {
 }
 
 bool Inside(const LayoutRect& r, int width, int height) {
-    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
-           r.top < r.bottom;
+    return r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height &&
+           r.left < r.right && r.top < r.bottom;
 }
 
 bool Overlap(const LayoutRect& a, const LayoutRect& b) {
@@ -74,7 +77,8 @@ void ExpectUsefulFunction(const Json::Value& f, const std::string& where) {
     EXPECT_EQ(kinds & ~0x3Fu, 0u) << where;
     if (kinds & 0x01) {
         const int key = f["KeyValue"].asInt();
-        EXPECT_TRUE((key >= 0x30 && key <= 0x5A) || key == 0x20 || key == 0x09 || (key >= 0xBA && key <= 0xDE))
+        EXPECT_TRUE((key >= 0x30 && key <= 0x5A) || key == 0x20 || key == 0x09 ||
+                    (key >= 0xBA && key <= 0xDE))
             << where << ": key code " << key;
         EXPECT_EQ(f["CombKeyMask"].asInt() & ~0x0F, 0) << where;
     }
@@ -105,9 +109,14 @@ void ExpectKeyList(const Json::Value& list, int count, const std::string& where)
 
 int ActionCount(int mkeyType) {
     switch (mkeyType) {
-        case 1: case 2: case 4: return 2;
-        case 32: return 13;
-        default: return -1;
+        case 1:
+        case 2:
+        case 4:
+            return 2;
+        case 32:
+            return 13;
+        default:
+            return -1;
     }
 }
 
@@ -119,7 +128,8 @@ protected:
         ASSERT_TRUE(LoadLayoutTable(ProgramDir()));
         catalogue = ReadJsonFile(SourceDir() + "/data/sim/catalogue.json");
         factory = PackJson("EKeySetting.dt");
-        for (const std::string& type : ZCapabilityTable::Instance().Rows().getMemberNames()) types.push_back(type);
+        for (const std::string& type : ZCapabilityTable::Instance().Rows().getMemberNames())
+            types.push_back(type);
     }
 
     ZCapabilityTable::ScopedInstance scopedCaps;
@@ -146,7 +156,8 @@ TEST_F(ShippedDataTest, EveryModelHasALayoutAndPicturesThatFitIt) {
         EXPECT_EQ(static_cast<int>(layout.hardKeys.size()), caps.hkeyNum);
         EXPECT_EQ(static_cast<int>(layout.multiKeys.size()), caps.mkeyNum);
         EXPECT_EQ(static_cast<int>(layout.softKeys.size()), caps.skeyNum > 0 ? caps.skeyNum : 0);
-        EXPECT_EQ(JsonHasMember(JsonMember(ZLayoutTable::Instance().Rows(), type), "SKeyArea"), caps.skeyNum > 0);
+        EXPECT_EQ(JsonHasMember(JsonMember(ZLayoutTable::Instance().Rows(), type), "SKeyArea"),
+                  caps.skeyNum > 0);
 
         std::vector<LayoutKey> keys = layout.hardKeys;
         keys.insert(keys.end(), layout.softKeys.begin(), layout.softKeys.end());
@@ -155,7 +166,8 @@ TEST_F(ShippedDataTest, EveryModelHasALayoutAndPicturesThatFitIt) {
             EXPECT_TRUE(Inside(keys[i].rect, w, h)) << keys[i].name;
             EXPECT_FALSE(Overlap(keys[i].rect, layout.workArea)) << keys[i].name;
             for (std::size_t j = i + 1; j < keys.size(); ++j) {
-                EXPECT_FALSE(Overlap(keys[i].rect, keys[j].rect)) << keys[i].name << " " << keys[j].name;
+                EXPECT_FALSE(Overlap(keys[i].rect, keys[j].rect))
+                    << keys[i].name << " " << keys[j].name;
             }
         }
         // Status pictures named by the layout exist at the size of their key.
@@ -195,7 +207,8 @@ TEST_F(ShippedDataTest, EveryKeyHasAKeyViewItemAtItsRectangle) {
             Json::Value item;
             ASSERT_TRUE(FindKeyViewItem(view, kind, index, &item)) << key.name;
             const LayoutRect ekey{item["rcEKey"]["left"].asInt(), item["rcEKey"]["top"].asInt(),
-                                  item["rcEKey"]["right"].asInt(), item["rcEKey"]["bottom"].asInt()};
+                                  item["rcEKey"]["right"].asInt(),
+                                  item["rcEKey"]["bottom"].asInt()};
             EXPECT_EQ(ekey, key.rect) << key.name;
             const LayoutRect label{item["rcV"]["left"].asInt(), item["rcV"]["top"].asInt(),
                                    item["rcV"]["right"].asInt(), item["rcV"]["bottom"].asInt()};
@@ -204,8 +217,10 @@ TEST_F(ShippedDataTest, EveryKeyHasAKeyViewItemAtItsRectangle) {
                 EXPECT_TRUE(item[p]["x"].isInt() && item[p]["y"].isInt()) << key.name << " " << p;
             }
         };
-        for (const LayoutKey& k : layout.hardKeys) check(k, kKeyKindHard, std::stoi(k.name.substr(4)));
-        for (const LayoutKey& k : layout.multiKeys) check(k, kKeyKindMulti, std::stoi(k.name.substr(4)));
+        for (const LayoutKey& k : layout.hardKeys)
+            check(k, kKeyKindHard, std::stoi(k.name.substr(4)));
+        for (const LayoutKey& k : layout.multiKeys)
+            check(k, kKeyKindMulti, std::stoi(k.name.substr(4)));
     }
 }
 
@@ -230,7 +245,8 @@ TEST_F(ShippedDataTest, EveryFactorySectionGivesEachKeyAFunctionAndTheDefaultCur
         for (int n = 0; n < caps.mkeyNum; ++n) {
             const Json::Value& mkey = mkeys["MKey" + std::to_string(n)];
             const int type4 = mkey["MKeyType"].asInt();
-            EXPECT_EQ(type4, device["MKeyCfg"][n]["MKeyType"].asInt()) << "driver and factory agree";
+            EXPECT_EQ(type4, device["MKeyCfg"][n]["MKeyType"].asInt())
+                << "driver and factory agree";
             const int groups = mkey["FuncGroupCount"].asInt();
             ASSERT_GE(groups, 1);
             for (int g = 0; g < groups; ++g) {
@@ -238,8 +254,9 @@ TEST_F(ShippedDataTest, EveryFactorySectionGivesEachKeyAFunctionAndTheDefaultCur
                               "MKey" + std::to_string(n) + "/group" + std::to_string(g));
             }
         }
-        for (const char* flag : {"EnableHKey", "EnableSKey", "EnableMKey", "EnableMultimedia", "EnableHKeyTouch",
-                                 "EnableTouchMonitor", "DisablePenKey0", "WinInk", "GameMode", "AbsoluteMode"}) {
+        for (const char* flag :
+             {"EnableHKey", "EnableSKey", "EnableMKey", "EnableMultimedia", "EnableHKeyTouch",
+              "EnableTouchMonitor", "DisablePenKey0", "WinInk", "GameMode", "AbsoluteMode"}) {
             EXPECT_TRUE(section[flag].isBool()) << flag;
         }
         const int maxP = device["maxP"].asInt();
@@ -272,10 +289,17 @@ TEST_F(ShippedDataTest, SimulatorCatalogueDescribesTheModelsAsTheTablesDo) {
         const struct {
             const char* member;
             bool value;
-        } flags[] = {{"bMonitor", caps.isMonitor}, {"bOSD", caps.bOSD}, {"bHasTitl", caps.hasTitl},
-                     {"bPassive", caps.passive}, {"bWireless", caps.wireless}, {"bBluetooth", caps.bluetooth},
-                     {"bDongle", caps.dongle}, {"bBattery", caps.battery}, {"bLED", caps.LED},
-                     {"bMultimedia", caps.bMultimedia}, {"bIsTouchHKey", caps.IsTouchHKey},
+        } flags[] = {{"bMonitor", caps.isMonitor},
+                     {"bOSD", caps.bOSD},
+                     {"bHasTitl", caps.hasTitl},
+                     {"bPassive", caps.passive},
+                     {"bWireless", caps.wireless},
+                     {"bBluetooth", caps.bluetooth},
+                     {"bDongle", caps.dongle},
+                     {"bBattery", caps.battery},
+                     {"bLED", caps.LED},
+                     {"bMultimedia", caps.bMultimedia},
+                     {"bIsTouchHKey", caps.IsTouchHKey},
                      {"bIsTouchMonitor", caps.isTouchMonitor}};
         for (const auto& f : flags) EXPECT_EQ(device[f.member].asBool(), f.value) << f.member;
         EXPECT_EQ(device["sProductName"].asString(), caps.ProductName);
@@ -284,8 +308,9 @@ TEST_F(ShippedDataTest, SimulatorCatalogueDescribesTheModelsAsTheTablesDo) {
         // The active area on the picture has the tablet's proportions.
         DeviceLayout layout;
         ASSERT_TRUE(GetDeviceLayout(type, &layout));
-        const double pictureRatio = static_cast<double>(layout.workArea.right - layout.workArea.left) /
-                                    (layout.workArea.bottom - layout.workArea.top);
+        const double pictureRatio =
+            static_cast<double>(layout.workArea.right - layout.workArea.left) /
+            (layout.workArea.bottom - layout.workArea.top);
         EXPECT_NEAR(pictureRatio, device["maxX"].asDouble() / device["maxY"].asDouble(), 0.02);
 
         // The pen: a layout whose buttons (after the tip) match the model's pen key count.
@@ -296,7 +321,8 @@ TEST_F(ShippedDataTest, SimulatorCatalogueDescribesTheModelsAsTheTablesDo) {
         EXPECT_EQ(static_cast<int>(penLayout.hardKeys.size()) - 1, caps.PenKeyCount) << pen;
         int w = 0, h = 0;
         ASSERT_TRUE(PngSize(penLayout.picturePath, &w, &h)) << pen;
-        for (const LayoutKey& k : penLayout.hardKeys) EXPECT_TRUE(Inside(k.rect, w, h)) << pen << " " << k.name;
+        for (const LayoutKey& k : penLayout.hardKeys)
+            EXPECT_TRUE(Inside(k.rect, w, h)) << pen << " " << k.name;
         EXPECT_EQ(pen.substr(pen.rfind('_') + 1), caps.penModel);
 
         // Multimedia keys name hard keys of the model, and only models with such keys have them.
@@ -313,17 +339,19 @@ TEST_F(ShippedDataTest, SimulatorCatalogueDescribesTheModelsAsTheTablesDo) {
 
 // Together the models show every feature the pages have.
 TEST_F(ShippedDataTest, ModelsCoverEveryFeatureOfThePages) {
-    bool wheel = false, touchPad = false, softKeys = false, display = false, wireless = false, keyboard = false;
+    bool wheel = false, touchPad = false, softKeys = false, display = false, wireless = false,
+         keyboard = false;
     for (const Json::Value& device : catalogue) {
         const std::string type = device["sDevType"].asString();
         DeviceCaps caps;
         ASSERT_TRUE(GetDeviceCaps(type, &caps));
         const Json::Value& mkeys = factory[type]["MKeys"];
-        wheel |= mkeys["MKey0"]["MKeyType"].asInt() == 4 && mkeys["MKey0"]["FuncGroupCount"].asInt() >= 2 &&
-                 caps.hkeyNum == 8;
+        wheel |= mkeys["MKey0"]["MKeyType"].asInt() == 4 &&
+                 mkeys["MKey0"]["FuncGroupCount"].asInt() >= 2 && caps.hkeyNum == 8;
         touchPad |= mkeys["MKey0"]["MKeyType"].asInt() == 32;
         softKeys |= caps.skeyNum > 0;
-        display |= caps.isMonitor && caps.bOSD && caps.IsTouchHKey && caps.bMultimedia && caps.isTouchMonitor;
+        display |= caps.isMonitor && caps.bOSD && caps.IsTouchHKey && caps.bMultimedia &&
+                   caps.isTouchMonitor;
         wireless |= caps.wireless && caps.battery && caps.bluetooth;
         keyboard |= type.rfind("VELTRA_K", 0) == 0;
     }
@@ -348,7 +376,8 @@ TEST(EmbeddedResourcesTest, ArchivesHoldEveryFileOfTheirDataFolder) {
             ASSERT_TRUE(ReadWholeFile(entry.path().string(), &expected));
             std::vector<std::uint8_t> out;
             if (expected.empty()) continue;  // empty entries are not extracted
-            EXPECT_TRUE(ExtractFromResourceArchive(a.type, a.id, name, &out)) << a.type << " " << name;
+            EXPECT_TRUE(ExtractFromResourceArchive(a.type, a.id, name, &out))
+                << a.type << " " << name;
             EXPECT_EQ(out, expected) << a.type << " " << name;
         }
         EXPECT_GT(files, 0u) << a.folder;
@@ -363,7 +392,8 @@ TEST(EmbeddedResourcesTest, ArchivesHoldEveryFileOfTheirDataFolder) {
     EXPECT_FALSE(LoadResourceArchive(kResourceZipCfg, kResourceZipSkinId, &none));
     EXPECT_TRUE(none.empty());
     EXPECT_FALSE(LoadResourceArchive("zip_cfg", kResourceZipCfgId, &none));
-    EXPECT_FALSE(ExtractFromResourceArchive(kResourceZipCfg, kResourceZipCfgId, "no/such/entry", &none));
+    EXPECT_FALSE(
+        ExtractFromResourceArchive(kResourceZipCfg, kResourceZipCfgId, "no/such/entry", &none));
 }
 
 }  // namespace

@@ -78,7 +78,8 @@ TEST(ZipArchiveTest, ReadEntryStreamsInPiecesAndSwitchingEntriesStartsOver) {
 
     std::string whole;
     std::uint32_t rc = 0;
-    while ((rc = ReadEntry(archive.get(), 0, piece, sizeof(piece), &produced)) == zipresult::kMoreData) {
+    while ((rc = ReadEntry(archive.get(), 0, piece, sizeof(piece), &produced)) ==
+           zipresult::kMoreData) {
         whole.append(piece, produced);
     }
     EXPECT_EQ(rc, zipresult::kOk) << "the end of the entry is reported once all bytes are out";
@@ -127,7 +128,8 @@ TEST(ZipArchiveTest, NamesMatchWholeWithAsciiCaseFoldingAndBackslashes) {
         EXPECT_EQ(ZipLastError(), rc);
         if (c.index >= 0) {
             EXPECT_EQ(info.name, fixture.entries[static_cast<std::size_t>(c.index)].name);
-            EXPECT_EQ(info.uncompressedSize, fixture.entries[static_cast<std::size_t>(c.index)].data.size());
+            EXPECT_EQ(info.uncompressedSize,
+                      fixture.entries[static_cast<std::size_t>(c.index)].data.size());
             EXPECT_EQ(info.modificationTime, 1704110400) << "2024-01-01 12:00 from the DOS fields";
         } else {
             EXPECT_TRUE(info.name.empty());
@@ -160,8 +162,8 @@ TEST(ZipArchiveTest, EndRecordIsFoundBehindCommentsUpToTheScanLimit) {
         std::size_t commentLength;
         bool opens;
     } cases[] = {
-        {0, true},     {1000, true},  {1003, true},  {1004, true},  {1005, true},
-        {1006, true},  {1007, true},  {2029, true},  {2030, true},  {60 * 1024, true},
+        {0, true},     {1000, true},   {1003, true},   {1004, true}, {1005, true},
+        {1006, true},  {1007, true},   {2029, true},   {2030, true}, {60 * 1024, true},
         {65513, true}, {65514, false}, {65535, false},
     };
     for (const auto& c : cases) {
@@ -198,9 +200,12 @@ TEST(ZipArchiveTest, DamagedOrUnsupportedEntriesFailTheExtraction) {
     } cases[] = {
         {"wrong CRC, deflated", {"e", text, 8, 0, true}, zipresult::kChecksum},
         {"wrong CRC, stored", {"e", text, 0, 0, true}, zipresult::kChecksum},
-        {"stream shorter than recorded size", {"e", text, 8, 0, false, 10}, zipresult::kInflateFailed},
+        {"stream shorter than recorded size",
+         {"e", text, 8, 0, false, 10},
+         zipresult::kInflateFailed},
         {"recorded size shorter than stream", {"e", text, 8, 0, false, -10}, zipresult::kChecksum},
-        {"recorded size no deflate stream can reach", {"e", text, 8, 0, false, 400000000},
+        {"recorded size no deflate stream can reach",
+         {"e", text, 8, 0, false, 400000000},
          zipresult::kBadArchive},
         {"compressed data cut", {"e", text, 8, 0, false, 0, 40}, zipresult::kInflateFailed},
         {"stored sizes disagree", {"e", text, 0, 0, false, 5}, zipresult::kBadArchive},
@@ -251,7 +256,8 @@ TEST(ZipArchiveTest, TruncatedAndGarbageArchivesFailCleanly) {
     const std::string zip = BuildZip(fixture);
     for (std::size_t length = 0; length < zip.size(); ++length) {
         // A copy of exactly `length` bytes, so that a read past the end is caught by the sanitizer.
-        const std::vector<std::uint8_t> cut(zip.begin(), zip.begin() + static_cast<std::ptrdiff_t>(length));
+        const std::vector<std::uint8_t> cut(zip.begin(),
+                                            zip.begin() + static_cast<std::ptrdiff_t>(length));
         std::vector<std::uint8_t> out;
         EXPECT_FALSE(ExtractFromMemory(cut.data(), cut.size(), "a.txt", &out)) << length;
         EXPECT_FALSE(ExtractFromMemory(cut.data(), cut.size(), "b.txt", &out)) << length;
@@ -268,7 +274,8 @@ TEST(ZipArchiveTest, TruncatedAndGarbageArchivesFailCleanly) {
 // and whatever it still extracts must be the original data.
 TEST(ZipArchiveTest, MutatedArchivesNeverYieldWrongData) {
     ZipFixture fixture;
-    fixture.entries = {{"a.txt", SampleText(2000, 7), 8}, {"b.txt", "stored text", 0},
+    fixture.entries = {{"a.txt", SampleText(2000, 7), 8},
+                       {"b.txt", "stored text", 0},
                        {"c.bin", RandomBytes(300, 8), 8}};
     fixture.comment = "comment";
     const std::string zip = BuildZip(fixture);

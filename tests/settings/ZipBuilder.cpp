@@ -42,10 +42,11 @@ std::string BuildZip(const ZipFixture& fixture) {
         if (e.cutCompressed > 0) {
             payload.resize(payload.size() - static_cast<std::size_t>(e.cutCompressed));
         }
-        std::uint32_t crc = static_cast<std::uint32_t>(
-            crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
+        std::uint32_t crc = static_cast<std::uint32_t>(crc32(
+            0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size())));
         if (e.corruptCrc) crc ^= 0x5A5A5A5Au;
-        const auto size = static_cast<std::uint32_t>(static_cast<std::int64_t>(e.data.size()) + e.sizeDelta);
+        const auto size =
+            static_cast<std::uint32_t>(static_cast<std::int64_t>(e.data.size()) + e.sizeDelta);
         const auto offset = static_cast<std::uint32_t>(body.size());
 
         Put32(body, 0x04034b50);

@@ -9,10 +9,10 @@
 struct ZipFixtureEntry {
     std::string name;
     std::string data;
-    std::uint16_t method = 8;      // 0 stored, 8 deflated, anything else written as is
-    std::uint16_t flags = 0;       // general purpose flags (0x0800 UTF-8 name, 0x0001 encrypted)
-    bool corruptCrc = false;       // store a CRC that does not match the data
-    std::int64_t sizeDelta = 0;    // added to the recorded uncompressed size
+    std::uint16_t method = 8;        // 0 stored, 8 deflated, anything else written as is
+    std::uint16_t flags = 0;         // general purpose flags (0x0800 UTF-8 name, 0x0001 encrypted)
+    bool corruptCrc = false;         // store a CRC that does not match the data
+    std::int64_t sizeDelta = 0;      // added to the recorded uncompressed size
     std::int64_t cutCompressed = 0;  // bytes removed from the end of the compressed data
 };
 

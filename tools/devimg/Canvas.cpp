@@ -40,7 +40,9 @@ float RoundRectDistance(const RectF& rect, float radius, float x, float y) {
 }
 
 Canvas::Canvas(int width, int height)
-    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width * height), Rgba{0, 0, 0, 0}) {}
+    : m_width(width),
+      m_height(height),
+      m_pixels(static_cast<std::size_t>(width * height), Rgba{0, 0, 0, 0}) {}
 
 void Canvas::Blend(int x, int y, const Rgba& colour, float coverage) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || coverage <= 0) return;
@@ -71,27 +73,35 @@ void Canvas::FillDistance(const RectF& bounds, const std::function<float(float, 
 }
 
 void Canvas::FillRoundRect(const RectF& rect, float radius, const Paint& paint) {
-    FillDistance(rect, [&](float x, float y) { return RoundRectDistance(rect, radius, x, y); }, paint);
+    FillDistance(
+        rect, [&](float x, float y) { return RoundRectDistance(rect, radius, x, y); }, paint);
 }
 
 void Canvas::StrokeRoundRect(const RectF& rect, float radius, float width, const Paint& paint) {
     const RectF outer = rect.Inset(-width / 2);
-    FillDistance(outer, [&](float x, float y) {
-        return std::fabs(RoundRectDistance(rect, radius, x, y)) - width / 2;
-    }, paint);
+    FillDistance(
+        outer,
+        [&](float x, float y) {
+            return std::fabs(RoundRectDistance(rect, radius, x, y)) - width / 2;
+        },
+        paint);
 }
 
 void Canvas::FillCircle(float cx, float cy, float radius, const Paint& paint) {
     const RectF bounds{cx - radius, cy - radius, cx + radius, cy + radius};
-    FillDistance(bounds, [&](float x, float y) { return std::hypot(x - cx, y - cy) - radius; }, paint);
+    FillDistance(
+        bounds, [&](float x, float y) { return std::hypot(x - cx, y - cy) - radius; }, paint);
 }
 
 void Canvas::StrokeCircle(float cx, float cy, float radius, float width, const Paint& paint) {
     const float r = radius + width;
     const RectF bounds{cx - r, cy - r, cx + r, cy + r};
-    FillDistance(bounds, [&](float x, float y) {
-        return std::fabs(std::hypot(x - cx, y - cy) - radius) - width / 2;
-    }, paint);
+    FillDistance(
+        bounds,
+        [&](float x, float y) {
+            return std::fabs(std::hypot(x - cx, y - cy) - radius) - width / 2;
+        },
+        paint);
 }
 
 void Canvas::Line(float x0, float y0, float x1, float y1, float width, const Paint& paint) {
@@ -100,24 +110,28 @@ void Canvas::Line(float x0, float y0, float x1, float y1, float width, const Pai
     const float dx = x1 - x0;
     const float dy = y1 - y0;
     const float len2 = std::max(dx * dx + dy * dy, 1e-6f);
-    FillDistance(bounds, [&](float x, float y) {
-        const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0f, 1.0f);
-        return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) - width / 2;
-    }, paint);
+    FillDistance(
+        bounds,
+        [&](float x, float y) {
+            const float t = std::clamp(((x - x0) * dx + (y - y0) * dy) / len2, 0.0f, 1.0f);
+            return std::hypot(x - (x0 + t * dx), y - (y0 + t * dy)) - width / 2;
+        },
+        paint);
 }
 
 namespace {
 
 void PutBE32(std::string& out, std::uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>((v >> shift) & 0xFF));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(static_cast<char>((v >> shift) & 0xFF));
 }
 
 void Chunk(std::string& png, const char* type, const std::string& data) {
     PutBE32(png, static_cast<std::uint32_t>(data.size()));
     std::string body = std::string(type, 4) + data;
     png += body;
-    PutBE32(png, static_cast<std::uint32_t>(
-                     crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    PutBE32(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()),
+                                                  static_cast<uInt>(body.size()))));
 }
 
 }  // namespace
@@ -137,7 +151,8 @@ bool Canvas::WritePng(const std::string& path) const {
     uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
     std::string packed(packedSize, '\0');
     if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
-                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()), 9) != Z_OK) {
+                  reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
+                  9) != Z_OK) {
         return false;
     }
     packed.resize(packedSize);

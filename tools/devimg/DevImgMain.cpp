@@ -36,7 +36,8 @@ RectF ToF(const LayoutRect& r) {
 
 LayoutRect PosOf(const Json::Value& item) {
     const Json::Value& pos = JsonMember(item, "Pos");
-    return {JsonInt(pos, "left"), JsonInt(pos, "top"), JsonInt(pos, "right"), JsonInt(pos, "bottom")};
+    return {JsonInt(pos, "left"), JsonInt(pos, "top"), JsonInt(pos, "right"),
+            JsonInt(pos, "bottom")};
 }
 
 RectF Local(const LayoutRect& r) {
@@ -44,10 +45,12 @@ RectF Local(const LayoutRect& r) {
 }
 
 void DrawBody(Canvas& c) {
-    const RectF body{0.5f, 0.5f, static_cast<float>(c.Width()) - 0.5f, static_cast<float>(c.Height()) - 0.5f};
+    const RectF body{0.5f, 0.5f, static_cast<float>(c.Width()) - 0.5f,
+                     static_cast<float>(c.Height()) - 0.5f};
     const float radius = std::min(body.Width(), body.Height()) * 0.065f;
     c.FillRoundRect(body, radius, VerticalGradient(body, kBodyTop, kBodyBottom));
-    c.StrokeRoundRect(body.Inset(0.5f), radius, 1.0f, VerticalGradient(body, kBodyEdge, Hex(0x2a2c31)));
+    c.StrokeRoundRect(body.Inset(0.5f), radius, 1.0f,
+                      VerticalGradient(body, kBodyEdge, Hex(0x2a2c31)));
     c.StrokeRoundRect(body.Inset(2.0f), radius - 1.5f, 1.0f, Solid(Hex(0xffffff, 0.04f)));
 }
 
@@ -72,20 +75,26 @@ void DrawActiveArea(Canvas& c, const RectF& a, bool monitor) {
         c.FillRoundRect(a.Inset(-3), 4, Solid(Hex(0x0a0b0d)));
         c.FillRoundRect(a, 2, VerticalGradient(a, Hex(0x1a2740), Hex(0x0c121d)));
         // A soft reflection over the upper left of the glass.
-        c.FillDistance(a, [&](float x, float y) {
-            const float d = RoundRectDistance(a, 2, x, y);
-            const float diagonal = (x - a.left) / a.Width() + (y - a.top) / a.Height() - 0.9f;
-            return std::max(d, diagonal * 40);
-        }, Solid(Hex(0xffffff, 0.045f)));
+        c.FillDistance(
+            a,
+            [&](float x, float y) {
+                const float d = RoundRectDistance(a, 2, x, y);
+                const float diagonal = (x - a.left) / a.Width() + (y - a.top) / a.Height() - 0.9f;
+                return std::max(d, diagonal * 40);
+            },
+            Solid(Hex(0xffffff, 0.045f)));
         return;
     }
     c.FillRoundRect(a, 5, VerticalGradient(a, Hex(0x1c1e22), kAreaFill));
     c.StrokeRoundRect(a, 5, 1, Solid(kAreaEdge));
-    c.FillDistance(a, [&](float x, float y) {
-        const float d = RoundRectDistance(a.Inset(1), 4, x, y);
-        const float diagonal = (x - a.left) / a.Width() + (y - a.top) / a.Height() - 0.7f;
-        return std::max(d, diagonal * 40);
-    }, Solid(Hex(0xffffff, 0.025f)));
+    c.FillDistance(
+        a,
+        [&](float x, float y) {
+            const float d = RoundRectDistance(a.Inset(1), 4, x, y);
+            const float diagonal = (x - a.left) / a.Width() + (y - a.top) / a.Height() - 0.7f;
+            return std::max(d, diagonal * 40);
+        },
+        Solid(Hex(0xffffff, 0.025f)));
     DrawCornerMarks(c, a);
 }
 
@@ -93,7 +102,8 @@ void DrawHardKey(Canvas& c, const RectF& k) {
     const float radius = std::min(k.Width(), k.Height()) * 0.3f;
     c.FillRoundRect(k.Inset(-1), radius + 1, Solid(kKeyEdge));
     c.FillRoundRect(k, radius, VerticalGradient(k, kKeyTop, kKeyBottom));
-    c.Line(k.left + radius, k.top + 1.2f, k.right - radius, k.top + 1.2f, 1, Solid(Hex(0xffffff, 0.16f)));
+    c.Line(k.left + radius, k.top + 1.2f, k.right - radius, k.top + 1.2f, 1,
+           Solid(Hex(0xffffff, 0.16f)));
 }
 
 void DrawTouchKey(Canvas& c, const RectF& k, bool lit) {
@@ -118,8 +128,9 @@ void DrawRotary(Canvas& c, const RectF& k, bool lit) {
     c.FillCircle(cx, cy, r, VerticalGradient(bounds, Hex(0x5a5f69), Hex(0x30343a)));
     for (int i = 0; i < 36; ++i) {  // grip ridges
         const float a = static_cast<float>(i) * 3.14159265f / 18;
-        c.Line(cx + std::cos(a) * r * 0.78f, cy + std::sin(a) * r * 0.78f, cx + std::cos(a) * r * 0.95f,
-               cy + std::sin(a) * r * 0.95f, 1, Solid(Hex(0x000000, 0.28f)));
+        c.Line(cx + std::cos(a) * r * 0.78f, cy + std::sin(a) * r * 0.78f,
+               cx + std::cos(a) * r * 0.95f, cy + std::sin(a) * r * 0.95f, 1,
+               Solid(Hex(0x000000, 0.28f)));
     }
     c.FillCircle(cx, cy, r * 0.56f, VerticalGradient(bounds, Hex(0x2a2d33), Hex(0x3a3e46)));
     c.StrokeCircle(cx, cy, r * 0.56f, 1, Solid(Hex(0x1a1c1f)));
@@ -134,7 +145,8 @@ void DrawTouchPad(Canvas& c, const RectF& k) {
     c.StrokeRoundRect(k.Inset(0.5f), 10, 1, Solid(Hex(0x4d525c)));
     c.StrokeRoundRect(k.Inset(2), 8, 1, Solid(Hex(0x000000, 0.3f)));
     for (int i = 0; i < 3; ++i) {
-        c.FillCircle(k.CentreX() - 8 + static_cast<float>(i) * 8, k.top + 12, 1.6f, Solid(Hex(0x7d8594, 0.8f)));
+        c.FillCircle(k.CentreX() - 8 + static_cast<float>(i) * 8, k.top + 12, 1.6f,
+                     Solid(Hex(0x7d8594, 0.8f)));
     }
 }
 
@@ -149,7 +161,9 @@ void DrawSoftKeyArea(Canvas& c, const RectF& area, const std::vector<LayoutKey>&
     c.StrokeRoundRect(area.Inset(0.5f), 6, 1, Solid(lit ? kAccent : Hex(0x474c56)));
     for (std::size_t i = 0; i < bands.size(); ++i) {
         RectF b = ToF(bands[i].rect);
-        if (lit) b = RectF{b.left - area.left, b.top - area.top, b.right - area.left, b.bottom - area.top};
+        if (lit)
+            b = RectF{b.left - area.left, b.top - area.top, b.right - area.left,
+                      b.bottom - area.top};
         const bool horizontal = b.Width() >= b.Height();
         if (i > 0) {
             if (horizontal) {
@@ -158,7 +172,8 @@ void DrawSoftKeyArea(Canvas& c, const RectF& area, const std::vector<LayoutKey>&
                 c.Line(b.left + 6, b.top, b.right - 6, b.top, 1, Solid(Hex(0x50555f, 0.9f)));
             }
         }
-        c.StrokeCircle(b.CentreX(), b.CentreY(), 3.2f, 1.2f, Solid(lit ? Hex(0xffffff) : Hex(0x7d8594)));
+        c.StrokeCircle(b.CentreX(), b.CentreY(), 3.2f, 1.2f,
+                       Solid(lit ? Hex(0xffffff) : Hex(0x7d8594)));
     }
 }
 
@@ -181,8 +196,10 @@ void DrawIndicators(Canvas& c, const DeviceCaps& caps, const RectF& area) {
     if (caps.battery) {
         const RectF cell{x - 9, y - 4.5f, x + 7, y + 4.5f};
         c.StrokeRoundRect(cell, 1.5f, 1.2f, Solid(Hex(0x9aa1ad)));
-        c.FillRoundRect(RectF{cell.right + 1, y - 2, cell.right + 2.5f, y + 2}, 0.5f, Solid(Hex(0x9aa1ad)));
-        c.FillRoundRect(RectF{cell.left + 2, cell.top + 2, cell.right - 5, cell.bottom - 2}, 0.5f, Solid(kLed));
+        c.FillRoundRect(RectF{cell.right + 1, y - 2, cell.right + 2.5f, y + 2}, 0.5f,
+                        Solid(Hex(0x9aa1ad)));
+        c.FillRoundRect(RectF{cell.left + 2, cell.top + 2, cell.right - 5, cell.bottom - 2}, 0.5f,
+                        Solid(kLed));
     }
 }
 
@@ -195,7 +212,8 @@ void DrawKeyboardKeys(Canvas& c, const RectF& region) {
     for (int r = 0; r < rows; ++r) {
         const float top = region.top + static_cast<float>(r) * (keyH + gap);
         const int n = perRow[r];
-        const float keyW = (region.Width() - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
+        const float keyW =
+            (region.Width() - gap * static_cast<float>(n - 1)) / static_cast<float>(n);
         for (int i = 0; i < n; ++i) {
             const float left = region.left + static_cast<float>(i) * (keyW + gap);
             const RectF k{left, top, left + keyW, top + keyH};
@@ -206,14 +224,17 @@ void DrawKeyboardKeys(Canvas& c, const RectF& region) {
 }
 
 bool DrawTablet(const std::string& type, const DeviceLayout& layout, const DeviceCaps& caps,
-                const Json::Value& layoutRow, const Json::Value& factory, const std::string& folder) {
+                const Json::Value& layoutRow, const Json::Value& factory,
+                const std::string& folder) {
     Canvas c(layout.width, layout.height);
     DrawBody(c);
     const RectF area = ToF(layout.workArea);
     if (type.rfind("VELTRA_K", 0) == 0) {
         float keysBottom = 0;
-        for (const LayoutKey& k : layout.hardKeys) keysBottom = std::max(keysBottom, static_cast<float>(k.rect.bottom));
-        DrawKeyboardKeys(c, RectF{20, keysBottom + 22, area.left - 26, static_cast<float>(layout.height) - 22});
+        for (const LayoutKey& k : layout.hardKeys)
+            keysBottom = std::max(keysBottom, static_cast<float>(k.rect.bottom));
+        DrawKeyboardKeys(
+            c, RectF{20, keysBottom + 22, area.left - 26, static_cast<float>(layout.height) - 22});
     }
     DrawActiveArea(c, area, caps.isMonitor);
 
@@ -261,7 +282,8 @@ bool DrawTablet(const std::string& type, const DeviceLayout& layout, const Devic
         if (!lit.WritePng(folder + "/" + file)) return false;
     }
     for (std::size_t i = 0; i < layout.multiKeys.size(); ++i) {
-        const std::string file = JsonString(JsonMember(JsonMember(layoutRow, "MKeys"), "key" + std::to_string(i)), "StatuImg");
+        const std::string file = JsonString(
+            JsonMember(JsonMember(layoutRow, "MKeys"), "key" + std::to_string(i)), "StatuImg");
         if (file.empty()) continue;
         const LayoutRect& r = layout.multiKeys[i].rect;
         Canvas lit(r.right - r.left, r.bottom - r.top);
@@ -293,11 +315,14 @@ bool DrawPen(const std::string& type, const DeviceLayout& layout, const std::str
         return Mix(Hex(0x5f646e), Hex(0x1b1d21), (t - 0.3f) / 0.7f);
     };
     // Tip cone and nib.
-    c.FillDistance(RectF{14, top, 60, bottom}, [&](float x, float y) {
-        const float t = std::clamp((x - 18) / (58 - 18), 0.0f, 1.0f);
-        const float half = 4 + t * ((bottom - top) / 2 - 4);
-        return std::max({std::fabs(y - cy) - half, 18 - x, x - 60});
-    }, shade);
+    c.FillDistance(
+        RectF{14, top, 60, bottom},
+        [&](float x, float y) {
+            const float t = std::clamp((x - 18) / (58 - 18), 0.0f, 1.0f);
+            const float half = 4 + t * ((bottom - top) / 2 - 4);
+            return std::max({std::fabs(y - cy) - half, 18 - x, x - 60});
+        },
+        shade);
     c.FillRoundRect(RectF{8, cy - 2.2f, 20, cy + 2.2f}, 2, Solid(Hex(0xb9bec6)));
     c.FillRoundRect(barrel, 9, shade);
     // Rubber grip with fine ridges.
@@ -309,10 +334,12 @@ bool DrawPen(const std::string& type, const DeviceLayout& layout, const std::str
     });
     if (eraser) {
         const RectF cap{w - 40, top + 3, w - 8, bottom - 3};
-        c.FillRoundRect(cap, 7, [&](float x, float y) { return Mix(shade(x, y), Hex(0x2a2d33), 0.4f); });
+        c.FillRoundRect(cap, 7,
+                        [&](float x, float y) { return Mix(shade(x, y), Hex(0x2a2d33), 0.4f); });
         c.Line(w - 40, top + 3, w - 40, bottom - 3, 1.5f, Solid(Hex(0xb9bec6, 0.8f)));
     }
-    c.Line(barrel.right - 90, top + 1, barrel.right - 90, bottom - 1, 1.5f, Solid(Hex(0xb9bec6, 0.7f)));
+    c.Line(barrel.right - 90, top + 1, barrel.right - 90, bottom - 1, 1.5f,
+           Solid(Hex(0xb9bec6, 0.7f)));
     for (std::size_t i = 1; i < layout.hardKeys.size(); ++i) {  // key0 is the tip, not a button
         const RectF k = ToF(layout.hardKeys[i].rect);
         c.FillRoundRect(k.Inset(-1), 6, Solid(Hex(0x141518)));
@@ -334,17 +361,20 @@ bool ReadBytes(const char* path, std::vector<std::uint8_t>* bytes) {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: make_devimg TabletCfg.dt TabletLayout.dt EKeySetting.dt outdir\n");
+        std::fprintf(stderr,
+                     "usage: make_devimg TabletCfg.dt TabletLayout.dt EKeySetting.dt outdir\n");
         return 2;
     }
     std::vector<std::uint8_t> capsBytes, layoutBytes, factoryBytes;
-    if (!ReadBytes(argv[1], &capsBytes) || !ReadBytes(argv[2], &layoutBytes) || !ReadBytes(argv[3], &factoryBytes)) {
+    if (!ReadBytes(argv[1], &capsBytes) || !ReadBytes(argv[2], &layoutBytes) ||
+        !ReadBytes(argv[3], &factoryBytes)) {
         return 1;
     }
     ZCapabilityTable caps;
     ZLayoutTable layouts(&caps);
     Json::Value factory;
-    if (!caps.Load(capsBytes) || !layouts.Load(layoutBytes, "") || !ParseJsonBytes(factoryBytes, &factory)) {
+    if (!caps.Load(capsBytes) || !layouts.Load(layoutBytes, "") ||
+        !ParseJsonBytes(factoryBytes, &factory)) {
         std::fprintf(stderr, "make_devimg: a table is not valid JSON\n");
         return 1;
     }
@@ -360,9 +390,10 @@ int main(int argc, char** argv) {
         const std::string folder = out + "/" + type;
         std::filesystem::create_directories(folder);
         DeviceCaps row;
-        const bool ok = caps.GetDeviceCaps(type, &row)
-                            ? DrawTablet(type, layout, row, JsonMember(layouts.Rows(), type), factory, folder)
-                            : DrawPen(type, layout, folder);
+        const bool ok =
+            caps.GetDeviceCaps(type, &row)
+                ? DrawTablet(type, layout, row, JsonMember(layouts.Rows(), type), factory, folder)
+                : DrawPen(type, layout, folder);
         if (!ok) {
             std::fprintf(stderr, "make_devimg: cannot write the pictures of %s\n", type.c_str());
             return 1;
