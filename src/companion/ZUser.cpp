@@ -10,6 +10,7 @@
 #include "app/SysUtils.h"
 #include "platform/INamedMutexes.h"
 #include "platform/IProcesses.h"
+#include "update/ZUpdateCheck.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string TextMember(const Json::Value& object, const char* name) {
     }
     const Json::Value& member = object[name];
     return member.isString() || member.isNumeric() || member.isBool() ? member.asString()
-                                                                       : std::string();
+                                                                      : std::string();
 }
 
 }  // namespace
@@ -41,7 +42,9 @@ ZUser::ZUser(ZUserSettings settings, ICompanionEndpoints& endpoints,
       m_updateRunner(std::move(updateRunner)),
       m_sleeper(std::move(sleeper)) {}
 
-ZUser::~ZUser() { m_queue.Stop(); }
+ZUser::~ZUser() {
+    m_queue.Stop();
+}
 
 ZUser::Sleeper ZUser::DefaultSleeper() {
     return [](std::chrono::milliseconds ms) { std::this_thread::sleep_for(ms); };
@@ -120,10 +123,7 @@ bool ZUser::Queue(const ZWorkItem& item) {
 }
 
 bool ZUser::QueueUpdateCheck(std::int64_t senderId, const std::string& control) {
-    Json::Value command(Json::objectValue);
-    command["SenderID"] = Json::Int64{senderId};
-    command["ControlParam"] = control;
-    return Queue(ZWorkItem(kUpdateCheckItem, command));
+    return Queue(update::ZUpdateCheck::MakeWorkItem(senderId, control));
 }
 
 bool ZUser::QueueDiagnose() {
@@ -151,8 +151,8 @@ void ZUser::OpenDiagnose() {
     if (BroadcastByProp(kWndPropValue, DiagnoseProperty(), open)) {
         return;  // already running; it shows itself
     }
-    const std::string path = m_settings.programFolder +
-                             (m_processes.Is64BitOs() ? "/Diagnose64" : "/Diagnose32");
+    const std::string path =
+        m_settings.programFolder + (m_processes.Is64BitOs() ? "/Diagnose64" : "/Diagnose32");
     if (!FileExists(path)) {
         m_log.Write("OpenDiagnose:%s  .the file is not exists", path.c_str());
         return;

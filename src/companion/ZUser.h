@@ -45,7 +45,7 @@ public:
     static constexpr std::uint64_t kServerCopyDataMagic = 20200227;
     static constexpr std::int64_t kServerAdListCmd = 6245;
 
-    static constexpr std::int32_t kUpdateCheckItem = 103;
+    static constexpr std::int32_t kUpdateCheckItem = 103;  // ZUpdateCheck::kWorkItemCode
     static constexpr std::int32_t kDiagnoseItem = 104;
     // After starting the diagnosis tool, it is asked to show itself this often, this far apart.
     static constexpr int kDiagnoseAttempts = 5;

@@ -177,7 +177,8 @@ public:
         HttpFetchResult result;
         EasyHandle easy;
         if (easy.get() == nullptr) {
-            result.status = Format("网络异常,请检查网络设置。%lu", static_cast<unsigned long>(CURLE_FAILED_INIT));
+            result.status = Format("网络异常,请检查网络设置。%lu",
+                                   static_cast<unsigned long>(CURLE_FAILED_INIT));
             return result;
         }
         std::string body;
@@ -209,7 +210,9 @@ public:
 
 }  // namespace
 
-std::unique_ptr<IHttpFetch> MakePrimaryHttpClient() { return std::make_unique<PrimaryHttpClient>(); }
+std::unique_ptr<IHttpFetch> MakePrimaryHttpClient() {
+    return std::make_unique<PrimaryHttpClient>();
+}
 
 std::unique_ptr<IHttpFetch> MakeFallbackHttpClient() {
     return std::make_unique<FallbackHttpClient>();

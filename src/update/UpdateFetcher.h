@@ -21,12 +21,14 @@ public:
     // A failure of the first client that took longer than this disables it.
     static constexpr std::chrono::seconds kSlowFailure{5};
 
-    UpdateFetcher(std::unique_ptr<IHttpFetch> first, std::unique_ptr<IHttpFetch> second,
-                  Clock clock = [] { return std::chrono::steady_clock::now(); });
+    UpdateFetcher(
+        std::unique_ptr<IHttpFetch> first, std::unique_ptr<IHttpFetch> second,
+        Clock clock = [] { return std::chrono::steady_clock::now(); });
 
     // The two libcurl clients.
-    static std::unique_ptr<UpdateFetcher> MakeDefault(
-        Clock clock = [] { return std::chrono::steady_clock::now(); });
+    static std::unique_ptr<UpdateFetcher> MakeDefault(Clock clock = [] {
+        return std::chrono::steady_clock::now();
+    });
 
     // The body from the first client that succeeds; empty, with the failures logged, when
     // neither does. Safe to call from one thread at a time.

@@ -25,7 +25,8 @@ std::int32_t ToInt32(const char* text) {
         }
     }
     value = negative ? -value : value;
-    return value > INT_MAX ? INT_MAX : (value < INT_MIN ? INT_MIN : static_cast<std::int32_t>(value));
+    return value > INT_MAX ? INT_MAX
+                           : (value < INT_MIN ? INT_MIN : static_cast<std::int32_t>(value));
 }
 
 std::set<std::string> ReadRegions(pugi::xml_node list) {

@@ -38,7 +38,8 @@ UpdateOutcome ZUpdateCheck::Run(const Json::Value& command) {
 UpdateOutcome ZUpdateCheck::Decide(std::string* downloadUrl) {
     m_log.Write(m_settings.manifestUrl);
     // Anything that is not UTF-8 is replaced here, so the log and the reader see valid text.
-    const std::string body = Utf16ToUtf8(Utf8ToUtf16(m_fetcher.Fetch(m_settings.manifestUrl, m_log)));
+    const std::string body =
+        Utf16ToUtf8(Utf8ToUtf16(m_fetcher.Fetch(m_settings.manifestUrl, m_log)));
     m_log.Write(body);
     if (body.empty()) {
         return UpdateOutcome::NoUpdate;
@@ -52,7 +53,8 @@ UpdateOutcome ZUpdateCheck::Decide(std::string* downloadUrl) {
 
     m_log.Write("获取当前版本：" + m_settings.programPath);
     m_log.Write("当前版本：" + m_settings.runningVersion);
-    const int type = UpdateType(manifest.version, manifest.lowestVersion, m_settings.runningVersion);
+    const int type =
+        UpdateType(manifest.version, manifest.lowestVersion, m_settings.runningVersion);
     m_log.Write("更新类型：%d", type);
     if (type == 0) {
         return UpdateOutcome::NoUpdate;

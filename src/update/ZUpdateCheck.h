@@ -18,16 +18,16 @@ namespace update {
 class UpdateFetcher;
 
 struct UpdateCheckSettings {
-    std::string manifestUrl;                    // the brand's "UpdateDescUrl"
+    std::string manifestUrl;  // the brand's "UpdateDescUrl"
     std::string runningVersion = kProgramVersion;
-    std::string programPath;                    // only logged
-    std::string regionCode;                     // e.g. RegionCodeFromLocaleName("en_US.UTF-8")
+    std::string programPath;  // only logged
+    std::string regionCode;   // e.g. RegionCodeFromLocaleName("en_US.UTF-8")
 };
 
 // What one check found; the hub message follows from it.
 enum class UpdateOutcome {
-    NoUpdate,     // "AppNotNeedUpdate" posted
-    Update,       // "AppNeedUpdate" posted
+    NoUpdate,       // "AppNotNeedUpdate" posted
+    Update,         // "AppNeedUpdate" posted
     RegionExcluded  // an update exists but not for this region: nothing posted
 };
 

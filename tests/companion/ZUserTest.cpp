@@ -222,7 +222,7 @@ TEST_F(ZUserTest, StartupArgumentsCarryTheBrandAndTheProgramsOwnProperty) {
 TEST_F(ZUserTest, ServerCommandsReachEveryServerEndpointWithoutNul) {
     endpoints.Mark(3, "VeltraServer", ZUser::kWndPropValue);
     endpoints.Mark(8, "VeltraServer", ZUser::kWndPropValue);
-    endpoints.Mark(9, "VeltraServer", 1234);          // another value
+    endpoints.Mark(9, "VeltraServer", 1234);  // another value
     endpoints.Mark(10, "OtherServer", ZUser::kWndPropValue);
     auto user = MakeUser();
     user->SetAdviceMessages(true);
@@ -319,6 +319,9 @@ struct DiagnoseStartCase {
     int appearsAfter;  // lookups before the started tool's endpoint is found; -1: never
     int lookups;
     int sleeps;
+    friend void PrintTo(const DiagnoseStartCase& c, std::ostream* os) {
+        *os << "appears after " << c.appearsAfter;
+    }
 };
 
 class ZUserDiagnoseStartTest : public ZUserTest,
@@ -340,15 +343,15 @@ TEST_P(ZUserDiagnoseStartTest, StartsTheToolAndAsksItToShowItselfUntilItAnswers)
     EXPECT_NE(LogText().find("OpenDiagnose:" + user->StartupArgument(false) + "\r\n"),
               std::string::npos);
     EXPECT_EQ(endpoints.Lookups("VeltraDiagnose"), c.lookups);
-    EXPECT_EQ(sleeps, std::vector<std::chrono::milliseconds>(static_cast<std::size_t>(c.sleeps),
-                                                             500ms));
+    EXPECT_EQ(sleeps,
+              std::vector<std::chrono::milliseconds>(static_cast<std::size_t>(c.sleeps), 500ms));
     EXPECT_EQ(endpoints.SentMessages().size(), c.appearsAfter >= 0 ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Retries, ZUserDiagnoseStartTest,
-                         ::testing::Values(DiagnoseStartCase{1, 2, 0},    // answers at once
-                                           DiagnoseStartCase{3, 4, 2},    // after two waits
-                                           DiagnoseStartCase{5, 6, 4},    // on the last try
+                         ::testing::Values(DiagnoseStartCase{1, 2, 0},     // answers at once
+                                           DiagnoseStartCase{3, 4, 2},     // after two waits
+                                           DiagnoseStartCase{5, 6, 4},     // on the last try
                                            DiagnoseStartCase{-1, 6, 5}));  // never
 
 struct ServerMessageCase {
@@ -356,6 +359,7 @@ struct ServerMessageCase {
     std::uint64_t dwData;
     std::string text;
     bool replaced;
+    friend void PrintTo(const ServerMessageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ZUserServerMessageTest : public ZUserTest,
@@ -378,8 +382,8 @@ TEST_P(ZUserServerMessageTest, OnlyANonEmptyAdListReplacesTheList) {
 INSTANTIATE_TEST_SUITE_P(
     Messages, ZUserServerMessageTest,
     ::testing::Values(
-        ServerMessageCase{"List", 20200227, R"({"cmd":6245,"data":[{"ImgSavePath":"a","url":"b"}]})",
-                          true},
+        ServerMessageCase{"List", 20200227,
+                          R"({"cmd":6245,"data":[{"ImgSavePath":"a","url":"b"}]})", true},
         ServerMessageCase{"OtherMagic", 20200707, R"({"cmd":6245,"data":[{"url":"b"}]})", false},
         ServerMessageCase{"OtherCmd", 20200227, R"({"cmd":6246,"data":[{"url":"b"}]})", false},
         ServerMessageCase{"CmdAsText", 20200227, R"({"cmd":"6245","data":[{"url":"b"}]})", false},
@@ -435,7 +439,8 @@ TEST_F(ZUserTest, QueuedUpdateChecksRunOnTheWorkerAndAnswerOnTheHub) {
     update::ZUpdateCheck checkNewer(newer, *fetcher, log);
     update::ZUpdateCheck checkSame(same, *fetcher, log);
     auto user = MakeUser([&](const Json::Value& command) {
-        (command["ControlParam"].asString() == update::ZUpdateCheck::kSilent ? checkNewer : checkSame)
+        (command["ControlParam"].asString() == update::ZUpdateCheck::kSilent ? checkNewer
+                                                                             : checkSame)
             .Run(command);
     });
 

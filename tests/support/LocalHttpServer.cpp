@@ -45,11 +45,16 @@ std::string TrimSpaces(const std::string& text) {
 
 const char* Reason(int status) {
     switch (status) {
-        case 200: return "OK";
-        case 302: return "Found";
-        case 404: return "Not Found";
-        case 500: return "Internal Server Error";
-        default: return "Status";
+        case 200:
+            return "OK";
+        case 302:
+            return "Found";
+        case 404:
+            return "Not Found";
+        case 500:
+            return "Internal Server Error";
+        default:
+            return "Status";
     }
 }
 
@@ -162,8 +167,8 @@ void LocalHttpServer::Serve(int connection) {
     if (response.hangUp) {
         return;
     }
-    std::string reply = "HTTP/1.1 " + std::to_string(response.status) + " " +
-                        Reason(response.status) + "\r\n";
+    std::string reply =
+        "HTTP/1.1 " + std::to_string(response.status) + " " + Reason(response.status) + "\r\n";
     reply += "Content-Type: " + response.contentType + "\r\n";
     reply += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     reply += response.extraHeaders;
@@ -177,7 +182,9 @@ RefusingPort::RefusingPort() {
     m_port = BindLoopback(m_socket);
 }
 
-RefusingPort::~RefusingPort() { ::close(m_socket); }
+RefusingPort::~RefusingPort() {
+    ::close(m_socket);
+}
 
 std::string RefusingPort::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + path;

@@ -17,7 +17,7 @@ class LocalHttpServer {
 public:
     struct Request {
         std::string method;
-        std::string target;                         // path and query as sent
+        std::string target;                          // path and query as sent
         std::map<std::string, std::string> headers;  // names in lower case
     };
 
@@ -28,7 +28,7 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "text/xml";
-        bool hangUp = false;  // close the connection without answering
+        bool hangUp = false;       // close the connection without answering
         std::string extraHeaders;  // whole header lines, each ending in "\r\n"
     };
 

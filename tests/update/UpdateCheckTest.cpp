@@ -48,8 +48,9 @@ std::string Manifest(const std::string& version, const std::string& lowest,
            "\" LowestVersion=\"" + lowest +
            "\" UpdateType=\"0\"/><SetupPackURL URL=\"http://127.0.0.1/Setup_" + version +
            ".run\" Size=\"100\"/>" + regions +
-           (withDescriptions ? "<UpdateDescribeList><Describe Value=\"notes\"/></UpdateDescribeList>"
-                             : "") +
+           (withDescriptions
+                ? "<UpdateDescribeList><Describe Value=\"notes\"/></UpdateDescribeList>"
+                : "") +
            "</UpdateInfo>";
 }
 
@@ -75,8 +76,7 @@ protected:
         settings.programPath = "/opt/tablet/TabletSettings";
         settings.regionCode = region;
         ZUpdateCheck check(settings, *fetcher, log);
-        const UpdateOutcome outcome =
-            check.Run(ZUpdateCheck::MakeWorkItem(sender, control).value);
+        const UpdateOutcome outcome = check.Run(ZUpdateCheck::MakeWorkItem(sender, control).value);
         loop.RunPending();
         return outcome;
     }
@@ -105,6 +105,7 @@ struct ServedCase {
     const char* running;
     const char* region;
     std::optional<std::string> message;  // nullopt: nothing is posted
+    friend void PrintTo(const ServedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UpdateCheckServedTest : public UpdateCheckTest,
@@ -133,22 +134,25 @@ INSTANTIATE_TEST_SUITE_P(
                    "AppNotNeedUpdate"},
         ServedCase{"NumericFields", Manifest("1.2.10.0", "1.0.0.0"), "1.2.9.9", "US",
                    "AppNeedUpdate"},
-        ServedCase{"BelowLowest", Manifest("2.1.0.0", "2.0.0.0"), "1.9.0.0", "US",
-                   "AppNeedUpdate"},
-        ServedCase{"ValidAll", Manifest("2.0.0.0", "1.0.0.0", "<ValidRegion><Region>ALL</Region></ValidRegion>"),
-                   "1.0.0.0", "US", "AppNeedUpdate"},
+        ServedCase{"BelowLowest", Manifest("2.1.0.0", "2.0.0.0"), "1.9.0.0", "US", "AppNeedUpdate"},
+        ServedCase{
+            "ValidAll",
+            Manifest("2.0.0.0", "1.0.0.0", "<ValidRegion><Region>ALL</Region></ValidRegion>"),
+            "1.0.0.0", "US", "AppNeedUpdate"},
         ServedCase{"ValidCnOnlyUserInUs",
                    Manifest("2.0.0.0", "1.0.0.0", "<ValidRegion><Region>CN</Region></ValidRegion>"),
                    "1.0.0.0", "US", std::nullopt},
         ServedCase{"ValidCnOnlyUserInCn",
                    Manifest("2.0.0.0", "1.0.0.0", "<ValidRegion><Region>CN</Region></ValidRegion>"),
                    "1.0.0.0", "CN", "AppNeedUpdate"},
-        ServedCase{"InvalidUsUserInUs",
-                   Manifest("2.0.0.0", "1.0.0.0", "<InvalidRegion><Region>US</Region></InvalidRegion>"),
-                   "1.0.0.0", "US", std::nullopt},
-        ServedCase{"InvalidUsUserInDe",
-                   Manifest("2.0.0.0", "1.0.0.0", "<InvalidRegion><Region>US</Region></InvalidRegion>"),
-                   "1.0.0.0", "DE", "AppNeedUpdate"},
+        ServedCase{
+            "InvalidUsUserInUs",
+            Manifest("2.0.0.0", "1.0.0.0", "<InvalidRegion><Region>US</Region></InvalidRegion>"),
+            "1.0.0.0", "US", std::nullopt},
+        ServedCase{
+            "InvalidUsUserInDe",
+            Manifest("2.0.0.0", "1.0.0.0", "<InvalidRegion><Region>US</Region></InvalidRegion>"),
+            "1.0.0.0", "DE", "AppNeedUpdate"},
         // Equal versions: the region filter is not reached, so the answer is still given.
         ServedCase{"NoUpdateIgnoresRegions",
                    Manifest("1.0.0.0", "1.0.0.0", "<ValidRegion><Region>CN</Region></ValidRegion>"),
@@ -232,6 +236,9 @@ struct SlowFirstCase {
     std::chrono::seconds delay;
     bool hangUp;
     bool firstDisabled;
+    friend void PrintTo(const SlowFirstCase& c, std::ostream* os) {
+        *os << c.delay.count() << " s" << (c.hangUp ? ", hang-up" : ", status 500");
+    }
 };
 
 class UpdateCheckSlowFirstTest : public UpdateCheckTest,

@@ -15,6 +15,9 @@ struct TypeCase {
     const char* lowest;
     const char* running;
     int expected;
+    friend void PrintTo(const TypeCase& c, std::ostream* os) {
+        *os << c.manifest << " / lowest " << c.lowest << " / running " << c.running;
+    }
 };
 
 class UpdateTypeTest : public ::testing::TestWithParam<TypeCase> {};
@@ -30,12 +33,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypeCase{"1.2.3.4", "1.0.0.0", "1.2.3.4", 0},   // equal
                       TypeCase{"1.2.10.0", "1.0.0.0", "1.2.9.9", 1},  // not text order
                       TypeCase{"1.2.9.9", "1.0.0.0", "1.2.10.0", 0},
-                      TypeCase{"2.1.0.0", "2.0.0.0", "1.9.0.0", 2},   // below the lowest
-                      TypeCase{"2.1.0.0", "1.9.0.0", "1.9.0.0", 1},   // at the lowest
-                      TypeCase{"1.0.0.2", "", "1.0.0.1", 1},          // no lowest: 0.0.0.0
-                      TypeCase{"9.9.9.9", "9.0.0.0", "", 0},          // running version unknown
-                      TypeCase{"1.3", "1.0.0.0", "1.2.9.9", 1},       // missing fields are 0
-                      TypeCase{"1.2.x.5", "0", "1.2.0.0", 0},         // unreadable field ends it
+                      TypeCase{"2.1.0.0", "2.0.0.0", "1.9.0.0", 2},  // below the lowest
+                      TypeCase{"2.1.0.0", "1.9.0.0", "1.9.0.0", 1},  // at the lowest
+                      TypeCase{"1.0.0.2", "", "1.0.0.1", 1},         // no lowest: 0.0.0.0
+                      TypeCase{"9.9.9.9", "9.0.0.0", "", 0},         // running version unknown
+                      TypeCase{"1.3", "1.0.0.0", "1.2.9.9", 1},      // missing fields are 0
+                      TypeCase{"1.2.x.5", "0", "1.2.0.0", 0},        // unreadable field ends it
                       TypeCase{"garbage", "garbage", "0.0.0.1", 0}));
 
 TEST(UpdateVersionTest, FieldsAfterAnUnreadableOneCountAsZero) {
@@ -58,6 +61,7 @@ struct RegionCase {
     std::set<std::string> invalid;
     const char* region;
     bool admitted;
+    friend void PrintTo(const RegionCase& c, std::ostream* os) { *os << c.region; }
 };
 
 class RegionAdmissionTest : public ::testing::TestWithParam<RegionCase> {};
@@ -109,9 +113,10 @@ TEST(UpdateManifestTest, ReadsEveryElement) {
 TEST(UpdateManifestTest, OptionalElementsMayBeMissingAndSizeMayBeText) {
     UpdateManifest manifest;
     std::string error;
-    ASSERT_TRUE(ReadUpdateManifest(R"(<r><Header Version="1.0.0.2"/><SetupPackURL URL="u" Size="big"/>
+    ASSERT_TRUE(
+        ReadUpdateManifest(R"(<r><Header Version="1.0.0.2"/><SetupPackURL URL="u" Size="big"/>
         <UpdateDescribeList/></r>)",
-                                   &manifest, &error))
+                           &manifest, &error))
         << error;
     EXPECT_EQ(manifest.packageSize, 0);
     EXPECT_TRUE(manifest.validRegions.empty());
@@ -124,6 +129,7 @@ struct RejectCase {
     const char* name;
     const char* body;
     const char* error;  // null: any reason
+    friend void PrintTo(const RejectCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UpdateManifestRejectTest : public ::testing::TestWithParam<RejectCase> {};
@@ -145,12 +151,10 @@ TEST_P(UpdateManifestRejectTest, IsRejected) {
 INSTANTIATE_TEST_SUITE_P(
     Manifests, UpdateManifestRejectTest,
     ::testing::Values(
-        RejectCase{"Empty", "", "Empty document"},
-        RejectCase{"Blank", " \r\n\t", "Empty document"},
+        RejectCase{"Empty", "", "Empty document"}, RejectCase{"Blank", " \r\n\t", "Empty document"},
         RejectCase{"DeclarationOnly", R"(<?xml version="1.0"?>)", "No root element"},
         RejectCase{"CommentOnly", "<!-- nothing -->", "No root element"},
-        RejectCase{"TwoRoots",
-                   R"(<a><Header/><SetupPackURL/><UpdateDescribeList/></a><b/>)",
+        RejectCase{"TwoRoots", R"(<a><Header/><SetupPackURL/><UpdateDescribeList/></a><b/>)",
                    "Root element has sibling"},
         RejectCase{"NoHeader", R"(<a><SetupPackURL/><UpdateDescribeList/></a>)", nullptr},
         RejectCase{"NoPackage", R"(<a><Header/><UpdateDescribeList/></a>)", nullptr},
