@@ -12,4 +12,8 @@ std::string LocaleCodeSet();
 std::string Utf8ToLocale(const std::string& utf8);
 std::string LocaleToUtf8(const std::string& bytes);
 
+// Text in the named character set (an HTTP "charset" such as "GBK" or "ISO-8859-1") as UTF-8.
+// False when the character set is unknown; characters that cannot be read become '?'.
+bool CharsetToUtf8(const std::string& bytes, const std::string& charset, std::string* utf8);
+
 }  // namespace platform

@@ -78,4 +78,18 @@ std::string LocaleToUtf8(const std::string& bytes) {
     return Convert(bytes, "UTF-8", codeSet.c_str(), false);
 }
 
+bool CharsetToUtf8(const std::string& bytes, const std::string& charset, std::string* utf8) {
+    if (IsUtf8(charset)) {
+        *utf8 = bytes;
+        return true;
+    }
+    iconv_t cd = iconv_open("UTF-8", charset.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return false;
+    }
+    iconv_close(cd);
+    *utf8 = Convert(bytes, "UTF-8", charset.c_str(), false);
+    return true;
+}
+
 }  // namespace platform
