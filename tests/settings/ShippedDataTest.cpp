@@ -372,6 +372,15 @@ TEST(EmbeddedResourcesTest, ArchivesHoldEveryFileOfTheirDataFolder) {
             if (!entry.is_regular_file()) continue;
             ++files;
             const std::string name = std::filesystem::relative(entry.path(), root).generic_string();
+            // Notes and the generator scripts of a data folder are not packed.
+            const std::string file = entry.path().filename().string();
+            const std::string ext = entry.path().extension().string();
+            if (file.rfind("README", 0) == 0 || ext == ".sh" || ext == ".py") {
+                std::vector<std::uint8_t> packed;
+                EXPECT_FALSE(ExtractFromResourceArchive(a.type, a.id, name, &packed))
+                    << name << " must stay out of " << a.type;
+                continue;
+            }
             std::vector<std::uint8_t> expected;
             ASSERT_TRUE(ReadWholeFile(entry.path().string(), &expected));
             std::vector<std::uint8_t> out;
