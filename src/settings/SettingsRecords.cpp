@@ -1,6 +1,7 @@
 #include "settings/SettingsRecords.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <type_traits>
 #include <variant>
@@ -69,6 +70,17 @@ const Field<MappingRecord> kMappingFields[] = {
     {"RotateAngle", Scope::Section, &MappingRecord::rotateAngle, 0},
 };
 
+// A whole number written where the file held an integer stays an integer, so that writing
+// a record back leaves the stored text of unchanged fractions as it was.
+Json::Value RealInStoredForm(double value, const Json::Value* stored) {
+    const bool storedInteger = stored != nullptr && (stored->type() == Json::intValue ||
+                                                     stored->type() == Json::uintValue);
+    if (storedInteger && std::trunc(value) == value && std::fabs(value) < 2147483648.0) {
+        return Json::Value(static_cast<Json::Int>(value));
+    }
+    return Json::Value(value);
+}
+
 template <class R, std::size_t N>
 void ReadFields(const Field<R> (&fields)[N], const Json::Value& section, const Json::Value& profile,
                 R* out) {
@@ -76,7 +88,7 @@ void ReadFields(const Field<R> (&fields)[N], const Json::Value& section, const J
         const Json::Value& from = f.scope == Scope::Section ? section : profile;
         std::visit(
             [&](auto target) {
-                using T = std::remove_reference_t<decltype(out->*target)>;
+                using T = std::remove_cvref_t<decltype(out->*target)>;
                 if constexpr (std::is_same_v<T, std::uint8_t>) {
                     const bool stored = ReadBool(from, f.member, f.missing != 0);
                     out->*target = (f.rule == Rule::Inverted ? !stored : stored) ? 1 : 0;
@@ -99,10 +111,12 @@ void WriteFields(const Field<R> (&fields)[N], const R& record, Json::Value* sect
         Json::Value& to = f.scope == Scope::Section ? *section : *profile;
         std::visit(
             [&](auto target) {
-                using T = std::remove_reference_t<decltype(record.*target)>;
+                using T = std::remove_cvref_t<decltype(record.*target)>;
                 if constexpr (std::is_same_v<T, std::uint8_t>) {
                     const bool value = record.*target != 0;
                     to[f.member] = f.rule == Rule::Inverted ? !value : value;
+                } else if constexpr (std::is_same_v<T, double>) {
+                    to[f.member] = RealInStoredForm(record.*target, FindMember(to, f.member));
                 } else {
                     to[f.member] = record.*target;
                 }
