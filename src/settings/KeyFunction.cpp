@@ -94,7 +94,9 @@ std::string KeyComboText(const KeyFunction& record) {
     return text;
 }
 
-std::string UndefinedKeyText(const TranslateFn& translate) { return Tr(translate, "未定义"); }
+std::string UndefinedKeyText(const TranslateFn& translate) {
+    return Tr(translate, "未定义");
+}
 
 std::string KeyFunctionText(const KeyFunction& record, const TranslateFn& translate) {
     if (record.kinds & 0x80000000u) {

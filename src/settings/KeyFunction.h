@@ -29,16 +29,16 @@ constexpr std::uint16_t kWin = 0x08;
 }  // namespace keyfunc
 
 struct KeyFunction {
-    std::uint32_t kinds = 0;        // EKFunc
-    std::int32_t mouseFunc = 0;     // MouseKeyFun
-    std::int32_t switchFunc = 0;    // SwitchFun
-    std::int32_t multimedia = 0;    // Multimedia
-    std::int32_t showFunc = 2;      // ShowFunc
-    std::int32_t mekIndex = 0;      // mekIndex, kept for the multi-function key editor
-    std::uint16_t modifiers = 0;    // CombKeyMask
-    std::vector<std::uint8_t> keys; // KeyValue: virtual-key codes; one element after a read
-    std::string appPath;            // AppPath (UTF-8)
-    std::string customName;         // CustomName (UTF-8)
+    std::uint32_t kinds = 0;         // EKFunc
+    std::int32_t mouseFunc = 0;      // MouseKeyFun
+    std::int32_t switchFunc = 0;     // SwitchFun
+    std::int32_t multimedia = 0;     // Multimedia
+    std::int32_t showFunc = 2;       // ShowFunc
+    std::int32_t mekIndex = 0;       // mekIndex, kept for the multi-function key editor
+    std::uint16_t modifiers = 0;     // CombKeyMask
+    std::vector<std::uint8_t> keys;  // KeyValue: virtual-key codes; one element after a read
+    std::string appPath;             // AppPath (UTF-8)
+    std::string customName;          // CustomName (UTF-8)
 
     bool operator==(const KeyFunction&) const = default;
 };

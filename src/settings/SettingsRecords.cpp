@@ -237,7 +237,8 @@ void WriteMKeys(const MKeyMap& keys, Json::Value* mkeys) {
     }
 }
 
-void ReadExpressKeys(const Json::Value& section, const Json::Value& profile, ExpressKeyRecord* out) {
+void ReadExpressKeys(const Json::Value& section, const Json::Value& profile,
+                     ExpressKeyRecord* out) {
     out->flags = 0;
     for (const FlagField& f : kExpressFlags) {
         if (ReadBool(section, f.member, f.missing)) {

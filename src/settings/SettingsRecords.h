@@ -16,8 +16,8 @@ using KeyMap = std::map<std::string, KeyFunction>;
 struct MKeyRecord {
     std::int32_t index = 0;
     std::int32_t curGroupIndex = 0;
-    std::int32_t type = 0;                  // MKeyType; 4 is the wheel
-    std::map<std::string, KeyMap> groups;   // "group0", "group1", ...
+    std::int32_t type = 0;                 // MKeyType; 4 is the wheel
+    std::map<std::string, KeyMap> groups;  // "group0", "group1", ...
 
     bool operator==(const MKeyRecord&) const = default;
 };

@@ -19,7 +19,9 @@ std::string Serialise(const Json::Value& doc) {
     return writer.write(doc);
 }
 
-std::string MKeyName(std::int32_t index) { return "MKey" + std::to_string(index); }
+std::string MKeyName(std::int32_t index) {
+    return "MKey" + std::to_string(index);
+}
 
 }  // namespace
 
@@ -36,9 +38,13 @@ ZSettingsDocument::ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& d
     }
 }
 
-std::string ZSettingsDocument::UserFilePath() const { return m_env.dataFolder + "/EKeySetting.dt"; }
+std::string ZSettingsDocument::UserFilePath() const {
+    return m_env.dataFolder + "/EKeySetting.dt";
+}
 
-void ZSettingsDocument::Log(const std::string& line) const { m_env.log(line); }
+void ZSettingsDocument::Log(const std::string& line) const {
+    m_env.log(line);
+}
 
 bool ZSettingsDocument::ParseFile(const std::string& path, Json::Value* out) const {
     std::string bytes;
@@ -51,7 +57,9 @@ bool ZSettingsDocument::ParseFile(const std::string& path, Json::Value* out) con
     return true;
 }
 
-bool ZSettingsDocument::ParseUserFile() { return ParseFile(UserFilePath(), &m_doc); }
+bool ZSettingsDocument::ParseUserFile() {
+    return ParseFile(UserFilePath(), &m_doc);
+}
 
 bool ZSettingsDocument::FactoryDocument(std::string* bytes, Json::Value* parsed) const {
     if (!m_env.factoryBytes || !m_env.factoryBytes(bytes)) {
@@ -93,7 +101,9 @@ bool ZSettingsDocument::LoadSettingsDocument() {
     return ParseUserFile();
 }
 
-bool ZSettingsDocument::SaveSettingsDocument() { return WriteUserFile(Serialise(m_doc)); }
+bool ZSettingsDocument::SaveSettingsDocument() {
+    return WriteUserFile(Serialise(m_doc));
+}
 
 bool ZSettingsDocument::ReloadSettingsDocument() {
     if (!LoadSettingsDocument()) {
@@ -237,7 +247,8 @@ bool ZSettingsDocument::ReadMappingRecord(const std::string& devType, MappingRec
     return true;
 }
 
-bool ZSettingsDocument::WriteMappingRecord(const std::string& devType, const MappingRecord& record) {
+bool ZSettingsDocument::WriteMappingRecord(const std::string& devType,
+                                           const MappingRecord& record) {
     Json::Value* section = MutableSection(devType);
     if (section == nullptr) {
         return false;
@@ -302,8 +313,7 @@ bool ZSettingsDocument::ReadCurrentPenRecord(PenRecord* record) const {
 }
 
 bool ZSettingsDocument::WriteCurrentPenRecord(const PenRecord& record) {
-    return WritePenRecord(m_device.DeviceType(), m_device.ProfileIndex(), record) &&
-           Announce();
+    return WritePenRecord(m_device.DeviceType(), m_device.ProfileIndex(), record) && Announce();
 }
 
 bool ZSettingsDocument::ReadCurrentMappingRecord(MappingRecord* record) const {
@@ -350,7 +360,8 @@ std::vector<std::string> ZSettingsDocument::ListProfiles(const std::string& devT
     return paths;
 }
 
-std::string ZSettingsDocument::GetProfilePath(const std::string& devType, std::int32_t index) const {
+std::string ZSettingsDocument::GetProfilePath(const std::string& devType,
+                                              std::int32_t index) const {
     const std::vector<std::string> paths = ListProfiles(devType);
     if (index < 0 || static_cast<std::size_t>(index) >= paths.size()) {
         return {};
@@ -468,9 +479,13 @@ bool ZSettingsDocument::SetWheelFlag(std::uint32_t bit, bool on) {
     return true;
 }
 
-bool ZSettingsDocument::SetHKeyEnabled(bool on) { return SetWheelFlag(ekflag::kHKey, on); }
+bool ZSettingsDocument::SetHKeyEnabled(bool on) {
+    return SetWheelFlag(ekflag::kHKey, on);
+}
 
-bool ZSettingsDocument::SetMKeyEnabled(bool on) { return SetWheelFlag(ekflag::kMKey, on); }
+bool ZSettingsDocument::SetMKeyEnabled(bool on) {
+    return SetWheelFlag(ekflag::kMKey, on);
+}
 
 bool ZSettingsDocument::SetMultimediaEnabled(bool on) {
     ExpressKeyRecord record;

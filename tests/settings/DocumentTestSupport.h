@@ -42,7 +42,9 @@ inline std::string FixtureText(const std::string& name) {
     return bytes;
 }
 
-inline std::string Compact(const Json::Value& v) { return Json::FastWriter().write(v); }
+inline std::string Compact(const Json::Value& v) {
+    return Json::FastWriter().write(v);
+}
 
 inline Json::Value ParseOrNull(const std::string& text) {
     Json::Value v;

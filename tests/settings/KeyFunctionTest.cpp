@@ -82,9 +82,9 @@ TEST(KeyFunctionJson, WritesAllTenMembersAndReadsBackTheSame) {
     fn.customName = "Zoom";
     const Json::Value json = KeyFunctionToJson(fn);
     EXPECT_EQ(json.getMemberNames(),
-              (std::vector<std::string>{"AppPath", "CombKeyMask", "CustomName", "EKFunc", "KeyValue",
-                                        "MouseKeyFun", "Multimedia", "ShowFunc", "SwitchFun",
-                                        "mekIndex"}));
+              (std::vector<std::string>{"AppPath", "CombKeyMask", "CustomName", "EKFunc",
+                                        "KeyValue", "MouseKeyFun", "Multimedia", "ShowFunc",
+                                        "SwitchFun", "mekIndex"}));
     EXPECT_EQ(json["EKFunc"].asUInt(), 0x80000011u);
     KeyFunction back;
     KeyFunctionFromJson(json, &back);
@@ -111,7 +111,7 @@ TEST(KeyComboText, ModifiersInFixedOrderThenNamedKeys) {
         {0x03, {0x41}, "Ctrl+Shift+A "},
         {0x0F, {0x5A}, "Ctrl+Shift+Alt+Win+Z "},
         {0x0C, {0x09}, "Alt+Win+Tab "},
-        {0x00, {0x67}, "7 "},           // Numpad7 shows without "Numpad"
+        {0x00, {0x67}, "7 "},  // Numpad7 shows without "Numpad"
         {0x01, {0x6B}, "Ctrl++ "},
         {0x01, {0x7C}, "Ctrl+"},        // F13 is outside the accepted keys
         {0x00, {0x6C}, "ErrKeyCode "},  // accepted but unnamed
@@ -123,7 +123,9 @@ TEST(KeyComboText, ModifiersInFixedOrderThenNamedKeys) {
     }
 }
 
-std::string Tagged(const std::string& source) { return "<" + source + ">"; }
+std::string Tagged(const std::string& source) {
+    return "<" + source + ">";
+}
 
 TEST(KeyFunctionText, JoinsTheKindsAndTranslatesTheirTexts) {
     auto make = [](std::uint32_t kinds, auto&& fill) {
@@ -140,24 +142,39 @@ TEST(KeyFunctionText, JoinsTheKindsAndTranslatesTheirTexts) {
     } cases[] = {
         {"ctrl shift a", Combo(0x03, {0x41}), "Ctrl+Shift+A"},
         {"mouse and media",
-         make(0x02 | 0x10, [](KeyFunction& f) { f.mouseFunc = 1; f.multimedia = 4; }),
+         make(0x02 | 0x10,
+              [](KeyFunction& f) {
+                  f.mouseFunc = 1;
+                  f.multimedia = 4;
+              }),
          "<鼠标中键>;<暂停/播放>"},
         {"nothing", make(0, none), "<未定义>"},
         {"bit 31", make(0x80000000u | 0x02, none), ""},
         {"custom name",
-         make(0x02, [](KeyFunction& f) { f.mouseFunc = 0; f.customName = " Brush "; }),
+         make(0x02,
+              [](KeyFunction& f) {
+                  f.mouseFunc = 0;
+                  f.customName = " Brush ";
+              }),
          "(Brush)<鼠标左键>"},
         {"show window first",
-         make(0x20 | 0x01, [](KeyFunction& f) { f.showFunc = 1; f.keys = {0x20}; }),
+         make(0x20 | 0x01,
+              [](KeyFunction& f) {
+                  f.showFunc = 1;
+                  f.keys = {0x20};
+              }),
          "<显示硬快捷键功能>;Space"},
         {"application title",
          make(0x08, [](KeyFunction& f) { f.appPath = "C:\\Art\\paint.v2.exe"; }), "paint.v2"},
-        {"unix application", make(0x08, [](KeyFunction& f) { f.appPath = "/opt/x/draw"; }),
-         "draw"},
+        {"unix application", make(0x08, [](KeyFunction& f) { f.appPath = "/opt/x/draw"; }), "draw"},
         {"switch brush", make(0x04, [](KeyFunction& f) { f.switchFunc = 1; }), "<切换笔刷>"},
         {"codes out of range",
          make(0x02 | 0x04 | 0x10,
-              [](KeyFunction& f) { f.mouseFunc = 6; f.switchFunc = -1; f.multimedia = 9; }),
+              [](KeyFunction& f) {
+                  f.mouseFunc = 6;
+                  f.switchFunc = -1;
+                  f.multimedia = 9;
+              }),
          "<未定义>"},
         {"name on undefined", make(0, [](KeyFunction& f) { f.customName = "Mine"; }),
          "(Mine)<未定义>"},
@@ -171,9 +188,10 @@ TEST(KeyFunctionText, JoinsTheKindsAndTranslatesTheirTexts) {
 TEST(KeyNames, TableHas104EntriesAndNamesUnknownCodesErrKeyCode) {
     EXPECT_EQ(KeyNameCount(), 104u);
     const std::pair<std::uint8_t, const char*> cases[] = {
-        {0x30, "0"}, {0x5A, "Z"}, {0x70, "F1"}, {0x87, "F24"}, {0x0D, "Enter"},
-        {0x2E, "Delete"}, {0x60, "Numpad0"}, {0x6F, "Numpad/"}, {0xDC, "\\"}, {0xE2, "<"},
-        {0x10, "ErrKeyCode"}, {0x6C, "ErrKeyCode"}, {0xFF, "ErrKeyCode"},
+        {0x30, "0"},          {0x5A, "Z"},      {0x70, "F1"},         {0x87, "F24"},
+        {0x0D, "Enter"},      {0x2E, "Delete"}, {0x60, "Numpad0"},    {0x6F, "Numpad/"},
+        {0xDC, "\\"},         {0xE2, "<"},      {0x10, "ErrKeyCode"}, {0x6C, "ErrKeyCode"},
+        {0xFF, "ErrKeyCode"},
     };
     for (const auto& [code, name] : cases) {
         EXPECT_EQ(KeyName(code), std::make_pair(code, std::string(name))) << int(code);
@@ -181,11 +199,11 @@ TEST(KeyNames, TableHas104EntriesAndNamesUnknownCodesErrKeyCode) {
 }
 
 TEST(KeyNames, NameableKeysAreTheNamedRangesAndTheModifiers) {
-    const std::uint8_t yes[] = {0x08, 0x09, 0x0D, 0x10, 0x12, 0x1B, 0x20, 0x21, 0x28, 0x2C, 0x2E,
-                                0x30, 0x39, 0x41, 0x5A, 0x5B, 0x5C, 0x60, 0x6C, 0x6F, 0x70, 0x7B,
-                                0xA0, 0xA5, 0xBA, 0xE2};
-    const std::uint8_t no[] = {0x00, 0x07, 0x0A, 0x13, 0x1C, 0x29, 0x2F, 0x3A, 0x40, 0x5D,
-                               0x7C, 0x87, 0x9F, 0xA6, 0xB9, 0xE3, 0xFF};
+    const std::uint8_t yes[] = {0x08, 0x09, 0x0D, 0x10, 0x12, 0x1B, 0x20, 0x21, 0x28,
+                                0x2C, 0x2E, 0x30, 0x39, 0x41, 0x5A, 0x5B, 0x5C, 0x60,
+                                0x6C, 0x6F, 0x70, 0x7B, 0xA0, 0xA5, 0xBA, 0xE2};
+    const std::uint8_t no[] = {0x00, 0x07, 0x0A, 0x13, 0x1C, 0x29, 0x2F, 0x3A, 0x40,
+                               0x5D, 0x7C, 0x87, 0x9F, 0xA6, 0xB9, 0xE3, 0xFF};
     for (const std::uint8_t code : yes) EXPECT_TRUE(IsNameableKey(code)) << int(code);
     for (const std::uint8_t code : no) EXPECT_FALSE(IsNameableKey(code)) << int(code);
 }

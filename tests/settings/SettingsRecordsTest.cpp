@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-
 #include <string>
 
 #include "settings/JsonFields.h"
@@ -13,7 +12,6 @@ Json::Value Parse(const std::string& text) {
     EXPECT_TRUE(ParseJsonText(text, &v)) << text;
     return v;
 }
-
 
 TEST(ExpressKeyFlags, MissingTouchMonitorReadsSetAndEveryOtherFlagCleared) {
     ExpressKeyRecord record;
@@ -47,8 +45,12 @@ TEST(ExpressKeyFlags, WriteStoresSixBooleansInTheSectionAndListsInTheProfile) {
 
 TEST(PenRecordFields, MouseSpeedBelowOneOrMissingReadsTen) {
     const std::pair<const char*, std::int32_t> cases[] = {
-        {"{}", 10}, {R"({"MouseSpeed":0})", 10}, {R"({"MouseSpeed":-4})", 10},
-        {R"({"MouseSpeed":1})", 1}, {R"({"MouseSpeed":17})", 17}, {R"({"MouseSpeed":"fast"})", 10},
+        {"{}", 10},
+        {R"({"MouseSpeed":0})", 10},
+        {R"({"MouseSpeed":-4})", 10},
+        {R"({"MouseSpeed":1})", 1},
+        {R"({"MouseSpeed":17})", 17},
+        {R"({"MouseSpeed":"fast"})", 10},
     };
     for (const auto& [section, speed] : cases) {
         PenRecord record;
@@ -97,7 +99,8 @@ TEST(MappingRecordFields, MissingAreaReadsTheWholeAreaAndWritesKeepTheStoredNumb
     ReadMapping(Parse("{}"), &record);
     EXPECT_EQ(record, MappingRecord{});
 
-    Json::Value section = Parse(R"({"ScreenMapAreaRight":1,"Left":0.0,"Top":0.1,"RotateAngle":270})");
+    Json::Value section =
+        Parse(R"({"ScreenMapAreaRight":1,"Left":0.0,"Top":0.1,"RotateAngle":270})");
     ReadMapping(section, &record);
     EXPECT_DOUBLE_EQ(record.tabletTop, 0.1);
     EXPECT_EQ(record.rotateAngle, 270);
