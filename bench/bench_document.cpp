@@ -1,0 +1,138 @@
+// Cost of one pen-record change on a large settings document (6 models, 50 application
+// profiles each): read the record, change one curve point, store it and save the document
+// (serialise, temporary file, flush to disk, rename). Next to it, in the same run, the plain
+// write of the same bytes and the same bytes written the safe way, so the share of the
+// document code and of the disk is visible.
+#include <benchmark/benchmark.h>
+
+#include <json/writer.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "app/SysUtils.h"
+#include "settings/ZSettingsDocument.h"
+
+namespace {
+
+struct NoDriver : IDriverCommands {
+    void SendToCurrentDevice(int) override {}
+};
+
+struct Device : ICurrentDevice {
+    std::string DeviceType() const override { return "VT7003"; }
+    std::int32_t ProfileIndex() const override { return 17; }
+    void SetProfileIndex(std::int32_t) override {}
+};
+
+Json::Value KeyList(int count, std::uint32_t kinds) {
+    Json::Value list(Json::objectValue);
+    for (int n = 0; n < count; ++n) {
+        KeyFunction fn;
+        fn.kinds = kinds;
+        fn.modifiers = static_cast<std::uint16_t>(n % 4);
+        fn.keys = {static_cast<std::uint8_t>(0x41 + n)};
+        fn.customName = n % 3 == 0 ? "Brush size" : "";
+        list["key" + std::to_string(n)] = KeyFunctionToJson(fn);
+    }
+    return list;
+}
+
+Json::Value Profile() {
+    Json::Value p(Json::objectValue);
+    p["HKeys"] = KeyList(13, 1);
+    p["SKeys"] = KeyList(8, 2);
+    p["PenKeys"] = KeyList(3, 2);
+    Json::Value wheel(Json::objectValue);
+    wheel["MKeyType"] = 4;
+    wheel["CurGroupIndex"] = 0;
+    wheel["Number"] = 0;
+    for (int g = 0; g < 3; ++g) wheel["group" + std::to_string(g)] = KeyList(2, 1);
+    p["MKeys"]["MKey0"] = wheel;
+    p["Ctr0X"] = 2730;
+    p["Ctr0Y"] = 2730;
+    p["Ctr1X"] = 5461;
+    p["Ctr1Y"] = 5461;
+    return p;
+}
+
+Json::Value LargeDocument() {
+    Json::Value doc(Json::objectValue);
+    for (int m = 0; m < 6; ++m) {
+        Json::Value section = Profile();
+        section["EnableHKey"] = true;
+        section["AbsoluteMode"] = true;
+        section["MouseSpeed"] = 10;
+        section["ScreenMapAreaRight"] = 1.0;
+        section["ScreenMapAreaBottom"] = 1.0;
+        for (int a = 0; a < 50; ++a) {
+            Json::Value app = Profile();
+            app["AppPath"] = "/opt/app" + std::to_string(a) + "/bin/app";
+            section["Apps"].append(app);
+        }
+        doc["VT" + std::to_string(7000 + m)] = section;
+    }
+    return doc;
+}
+
+struct Folder {
+    std::string path;
+    Folder() {
+        char pattern[] = "/tmp/bench_document.XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~Folder() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+const std::string& DocumentBytes() {
+    static const std::string bytes = Json::FastWriter().write(LargeDocument());
+    return bytes;
+}
+
+void BM_PenChangeAndSave(benchmark::State& state) {
+    Folder folder;
+    WriteWholeFile(folder.path + "/EKeySetting.dt", DocumentBytes());
+    NoDriver driver;
+    Device device;
+    SettingsDocumentEnv env;
+    env.dataFolder = folder.path;
+    env.log = [](const std::string&) {};
+    ZSettingsDocument doc(env, driver, device);
+    if (!doc.LoadSettingsDocument()) {
+        state.SkipWithError("document did not load");
+        return;
+    }
+    std::int32_t n = 0;
+    for (auto _ : state) {
+        PenRecord pen;
+        doc.ReadPenRecord("VT7003", 17, &pen);
+        pen.ctr0X = ++n % 8192;
+        doc.WritePenRecord("VT7003", 17, pen);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
+}
+BENCHMARK(BM_PenChangeAndSave)->Unit(benchmark::kMillisecond);
+
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+    Folder folder;
+    const std::string path = folder.path + "/EKeySetting.dt";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WriteWholeFile(path, DocumentBytes()));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
+}
+BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+void BM_SafeWriteOfTheSameBytes(benchmark::State& state) {
+    Folder folder;
+    const std::string path = folder.path + "/EKeySetting.dt";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(WriteFileAtomic(path, DocumentBytes()));
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
+}
+BENCHMARK(BM_SafeWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

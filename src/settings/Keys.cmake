@@ -1,0 +1,11 @@
+# Key functions, key names and the settings document.
+add_library(tablet_keys STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/JsonFields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyFunction.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZConfigReloadRelay.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocument.cpp
+)
+tablet_target(tablet_keys)
+target_link_libraries(tablet_keys PUBLIC tablet_app PkgConfig::JSONCPP)

@@ -1,0 +1,21 @@
+// Tells the driver to reload the settings file whenever the document changed for the
+// current device ("UIConfigChanged") or an application profile was added ("AddOneNewApp").
+// The driver link's hub handler answers these two names with command 4.
+#pragma once
+
+#include <string>
+
+#include "app/ICmdMsgHandler.h"
+#include "settings/SettingsPorts.h"
+
+// True (and command 4 sent) when `name` is one of the two messages.
+bool AnswerConfigMessage(const std::string& name, IDriverCommands& driver);
+
+class ZConfigReloadRelay : public ICmdMsgHandler {
+public:
+    explicit ZConfigReloadRelay(IDriverCommands& driver) : m_driver(driver) {}
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
+
+private:
+    IDriverCommands& m_driver;
+};

@@ -1,0 +1,510 @@
+#include "settings/ZSettingsDocument.h"
+
+#include <json/writer.h>
+
+#include <utility>
+
+#include "app/CLogFile.h"
+#include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "settings/JsonFields.h"
+
+namespace {
+
+const char kConfigChanged[] = "UIConfigChanged";
+
+std::string Serialise(const Json::Value& doc) {
+    // The driver reads the compact single-line form.
+    Json::FastWriter writer;
+    return writer.write(doc);
+}
+
+std::string MKeyName(std::int32_t index) {
+    return "MKey" + std::to_string(index);
+}
+
+}  // namespace
+
+ZSettingsDocument::ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver,
+                                     ICurrentDevice& device)
+    : m_env(std::move(env)), m_driver(driver), m_device(device) {
+    if (!m_env.writeFile) {
+        m_env.writeFile = [](const std::string& path, const std::string& bytes) {
+            return WriteFileAtomic(path, bytes);
+        };
+    }
+    if (!m_env.log) {
+        m_env.log = [](const std::string& line) { AppLog().Write(line); };
+    }
+}
+
+std::string ZSettingsDocument::UserFilePath() const {
+    return m_env.dataFolder + "/EKeySetting.dt";
+}
+
+void ZSettingsDocument::Log(const std::string& line) const {
+    m_env.log(line);
+}
+
+bool ZSettingsDocument::ParseFile(const std::string& path, Json::Value* out) const {
+    std::string bytes;
+    Json::Value parsed;
+    // Every operation addresses device sections by name, so only an object is a document.
+    if (!ReadWholeFile(path, &bytes) || !ParseJsonText(bytes, &parsed) || !parsed.isObject()) {
+        return false;
+    }
+    *out = std::move(parsed);
+    return true;
+}
+
+bool ZSettingsDocument::ParseUserFile() {
+    return ParseFile(UserFilePath(), &m_doc);
+}
+
+bool ZSettingsDocument::FactoryDocument(std::string* bytes, Json::Value* parsed) const {
+    if (!m_env.factoryBytes || !m_env.factoryBytes(bytes)) {
+        Log("Extract factory EKeySetting.dt fail");
+        return false;
+    }
+    if (!ParseJsonText(*bytes, parsed) || !parsed->isObject()) {
+        Log("Factory EKeySetting.dt is not a settings document");
+        return false;
+    }
+    return true;
+}
+
+bool ZSettingsDocument::WriteUserFile(const std::string& bytes) {
+    CreateFolders(m_env.dataFolder);
+    if (!m_env.writeFile(UserFilePath(), bytes)) {
+        Log("Write EKeySetting.dt fail:" + UserFilePath());
+        return false;
+    }
+    return true;
+}
+
+bool ZSettingsDocument::LoadSettingsDocument() {
+    if (ParseUserFile()) {
+        return true;
+    }
+    std::string factory;
+    Json::Value parsed;
+    if (!FactoryDocument(&factory, &parsed)) {
+        return false;
+    }
+    // A file that exists but cannot be read as a document may still hold the user's work
+    // (a hand edit gone wrong); it is kept beside the fresh copy instead of being lost.
+    std::string unusable;
+    if (ReadWholeFile(UserFilePath(), &unusable) && !unusable.empty()) {
+        m_env.writeFile(UserFilePath() + ".bak", unusable);
+    }
+    WriteUserFile(factory);
+    return ParseUserFile();
+}
+
+bool ZSettingsDocument::SaveSettingsDocument() {
+    return WriteUserFile(Serialise(m_doc));
+}
+
+bool ZSettingsDocument::ReloadSettingsDocument() {
+    if (!LoadSettingsDocument()) {
+        return false;
+    }
+    PostCmdMsg(kConfigChanged);
+    return true;
+}
+
+bool ZSettingsDocument::ResetSettingsDocument() {
+    std::string factory;
+    Json::Value parsed;
+    if (!FactoryDocument(&factory, &parsed) || !WriteUserFile(factory)) {
+        return false;
+    }
+    LoadSettingsDocument();
+    PostCmdMsg(kConfigChanged);
+    return true;
+}
+
+bool ZSettingsDocument::ExportSettingsDocument(const std::string& path) const {
+    if (!m_env.writeFile(path, Serialise(m_doc))) {
+        Log("Export EKeySetting.dt fail:" + path);
+        return false;
+    }
+    return true;
+}
+
+bool ZSettingsDocument::ImportSettingsDocument(const std::string& path) {
+    m_device.SetProfileIndex(-1);
+    Json::Value parsed;
+    if (!ParseFile(path, &parsed)) {
+        Log("Import settings fail:" + path);
+        return false;
+    }
+    m_doc = std::move(parsed);
+    SaveSettingsDocument();
+    PostCmdMsg(kConfigChanged);
+    return true;
+}
+
+bool ZSettingsDocument::EnsureDeviceDefaults(const std::string& devType) {
+    if (!m_env.hasLayout || !m_env.hasLayout(devType)) {
+        return false;
+    }
+    if (Section(devType) != nullptr) {
+        return true;
+    }
+    std::string bytes;
+    Json::Value factory;
+    if (!FactoryDocument(&bytes, &factory)) {
+        return false;
+    }
+    const Json::Value* section = FindMember(factory, devType.c_str());
+    if (section == nullptr || !section->isObject()) {
+        return false;
+    }
+    if (!m_doc.isObject()) {
+        m_doc = Json::Value(Json::objectValue);
+    }
+    m_doc[devType] = *section;
+    SaveSettingsDocument();
+    PostCmdMsg(kConfigChanged);
+    return Section(devType) != nullptr;
+}
+
+const Json::Value* ZSettingsDocument::Section(const std::string& devType) const {
+    const Json::Value* section = FindMember(m_doc, devType.c_str());
+    return section != nullptr && section->isObject() ? section : nullptr;
+}
+
+Json::Value* ZSettingsDocument::MutableSection(const std::string& devType) {
+    return const_cast<Json::Value*>(Section(devType));
+}
+
+const Json::Value& ZSettingsDocument::Profile(const Json::Value& section, std::int32_t profile) {
+    const Json::Value* apps = FindMember(section, "Apps");
+    if (profile >= 0 && apps != nullptr && apps->isArray() &&
+        static_cast<Json::ArrayIndex>(profile) < apps->size()) {
+        return (*apps)[static_cast<Json::ArrayIndex>(profile)];
+    }
+    return section;
+}
+
+Json::Value* ZSettingsDocument::MutableProfile(Json::Value* section, std::int32_t profile) {
+    auto& chosen = const_cast<Json::Value&>(Profile(*section, profile));
+    // An application entry that is not an object cannot take records; it is left untouched.
+    return chosen.isObject() ? &chosen : nullptr;
+}
+
+bool ZSettingsDocument::ReadExpressKeyRecord(const std::string& devType, std::int32_t profile,
+                                             ExpressKeyRecord* record) const {
+    const Json::Value* section = Section(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    ReadExpressKeys(*section, Profile(*section, profile), record);
+    return true;
+}
+
+bool ZSettingsDocument::WriteExpressKeyRecord(const std::string& devType, std::int32_t profile,
+                                              const ExpressKeyRecord& record) {
+    Json::Value* section = MutableSection(devType);
+    Json::Value* target = section != nullptr ? MutableProfile(section, profile) : nullptr;
+    if (target == nullptr) {
+        return false;
+    }
+    WriteExpressKeys(record, section, target);
+    SaveSettingsDocument();
+    return true;
+}
+
+bool ZSettingsDocument::ReadPenRecord(const std::string& devType, std::int32_t profile,
+                                      PenRecord* record) const {
+    const Json::Value* section = Section(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    ReadPen(*section, Profile(*section, profile), record);
+    return true;
+}
+
+bool ZSettingsDocument::WritePenRecord(const std::string& devType, std::int32_t profile,
+                                       const PenRecord& record) {
+    Json::Value* section = MutableSection(devType);
+    Json::Value* target = section != nullptr ? MutableProfile(section, profile) : nullptr;
+    if (target == nullptr) {
+        return false;
+    }
+    WritePen(record, section, target);
+    SaveSettingsDocument();
+    return true;
+}
+
+bool ZSettingsDocument::ReadMappingRecord(const std::string& devType, MappingRecord* record) const {
+    const Json::Value* section = Section(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    ReadMapping(*section, record);
+    return true;
+}
+
+bool ZSettingsDocument::WriteMappingRecord(const std::string& devType,
+                                           const MappingRecord& record) {
+    Json::Value* section = MutableSection(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    WriteMapping(record, section);
+    SaveSettingsDocument();
+    return true;
+}
+
+bool ZSettingsDocument::ReadCalibration(const std::string& devType,
+                                        std::vector<std::int32_t>* values) const {
+    const Json::Value* section = Section(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    values->clear();
+    const Json::Value* stored = FindMember(*section, "CalibrateParam");
+    if (stored != nullptr && stored->isArray()) {
+        for (const Json::Value& v : *stored) {
+            std::int64_t n = 0;
+            values->push_back(JsonToInt64(v, &n) ? static_cast<std::int32_t>(n) : 0);
+        }
+    }
+    return true;
+}
+
+bool ZSettingsDocument::WriteCalibration(const std::string& devType,
+                                         const std::vector<std::int32_t>& values) {
+    Json::Value* section = MutableSection(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    Json::Value stored(Json::arrayValue);
+    for (const std::int32_t v : values) {
+        stored.append(v);
+    }
+    (*section)["CalibrateParam"] = std::move(stored);
+    SaveSettingsDocument();
+    return true;
+}
+
+bool ZSettingsDocument::ClearCalibration(const std::string& devType) {
+    return WriteCalibration(devType, {});
+}
+
+bool ZSettingsDocument::Announce() {
+    PostCmdMsg(kConfigChanged);
+    return true;
+}
+
+bool ZSettingsDocument::ReadCurrentExpressKeyRecord(ExpressKeyRecord* record) const {
+    return ReadExpressKeyRecord(m_device.DeviceType(), m_device.ProfileIndex(), record);
+}
+
+bool ZSettingsDocument::WriteCurrentExpressKeyRecord(const ExpressKeyRecord& record) {
+    return WriteExpressKeyRecord(m_device.DeviceType(), m_device.ProfileIndex(), record) &&
+           Announce();
+}
+
+bool ZSettingsDocument::ReadCurrentPenRecord(PenRecord* record) const {
+    return ReadPenRecord(m_device.DeviceType(), m_device.ProfileIndex(), record);
+}
+
+bool ZSettingsDocument::WriteCurrentPenRecord(const PenRecord& record) {
+    return WritePenRecord(m_device.DeviceType(), m_device.ProfileIndex(), record) && Announce();
+}
+
+bool ZSettingsDocument::ReadCurrentMappingRecord(MappingRecord* record) const {
+    return ReadMappingRecord(m_device.DeviceType(), record);
+}
+
+bool ZSettingsDocument::WriteCurrentMappingRecord(const MappingRecord& record) {
+    return WriteMappingRecord(m_device.DeviceType(), record) && Announce();
+}
+
+bool ZSettingsDocument::WriteCurrentCalibration(const std::vector<std::int32_t>& values) {
+    return WriteCalibration(m_device.DeviceType(), values) && Announce();
+}
+
+bool ZSettingsDocument::ClearCurrentCalibration() {
+    return ClearCalibration(m_device.DeviceType()) && Announce();
+}
+
+bool ZSettingsDocument::WriteCurrentExpressKey(const std::string& control, const KeyFunction& fn) {
+    ExpressKeyRecord record;
+    return ReadCurrentExpressKeyRecord(&record) && SetExpressKey(&record, control, fn) &&
+           WriteCurrentExpressKeyRecord(record);
+}
+
+bool ZSettingsDocument::WriteCurrentPenKey(const std::string& control, const KeyFunction& fn) {
+    PenRecord record;
+    return ReadCurrentPenRecord(&record) && SetPenKey(&record, control, fn) &&
+           WriteCurrentPenRecord(record);
+}
+
+std::vector<std::string> ZSettingsDocument::ListProfiles(const std::string& devType) const {
+    std::vector<std::string> paths;
+    const Json::Value* section = Section(devType);
+    const Json::Value* apps = section != nullptr ? FindMember(*section, "Apps") : nullptr;
+    if (apps == nullptr || !apps->isArray()) {
+        return paths;
+    }
+    for (const Json::Value& app : *apps) {
+        std::string path = Trim(ReadString(app, "AppPath"));
+        if (!path.empty()) {
+            paths.push_back(std::move(path));
+        }
+    }
+    return paths;
+}
+
+std::string ZSettingsDocument::GetProfilePath(const std::string& devType,
+                                              std::int32_t index) const {
+    const std::vector<std::string> paths = ListProfiles(devType);
+    if (index < 0 || static_cast<std::size_t>(index) >= paths.size()) {
+        return {};
+    }
+    return paths[static_cast<std::size_t>(index)];
+}
+
+std::int32_t ZSettingsDocument::FindProfile(const std::string& devType,
+                                            const std::string& path) const {
+    const Json::Value* section = Section(devType);
+    const Json::Value* apps = section != nullptr ? FindMember(*section, "Apps") : nullptr;
+    if (apps == nullptr || !apps->isArray()) {
+        return -1;
+    }
+    for (Json::ArrayIndex i = 0; i < apps->size(); ++i) {
+        const Json::Value* stored = FindMember((*apps)[i], "AppPath");
+        if (stored != nullptr && stored->isString() && stored->asString() == path) {
+            return static_cast<std::int32_t>(i);
+        }
+    }
+    return -1;
+}
+
+std::int32_t ZSettingsDocument::AddProfile(const std::string& devType, const std::string& path) {
+    Json::Value* section = MutableSection(devType);
+    if (section == nullptr) {
+        return -1;
+    }
+    Json::Value& apps = (*section)["Apps"];
+    if (apps.isNull()) {
+        apps = Json::Value(Json::arrayValue);
+    }
+    if (!apps.isArray()) {
+        Log("Add profile fail: Apps is not a list");
+        return -1;
+    }
+    Json::Value profile(Json::objectValue);
+    for (const char* list : {"HKeys", "MKeys", "PenKeys", "SKeys"}) {
+        if (const Json::Value* stored = FindMember(*section, list)) {
+            profile[list] = *stored;
+        }
+    }
+    profile["AppPath"] = path;
+    apps.append(std::move(profile));
+    SaveSettingsDocument();
+    return static_cast<std::int32_t>(apps.size()) - 1;
+}
+
+std::int32_t ZSettingsDocument::RemoveProfile(const std::string& devType, const std::string& path) {
+    const std::int32_t index = FindProfile(devType, path);
+    if (index < 0) {
+        return -1;
+    }
+    Json::Value& apps = (*MutableSection(devType))["Apps"];
+    Json::Value removed;
+    apps.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
+    SaveSettingsDocument();
+    return index;
+}
+
+void ZSettingsDocument::SetMKeyGroup(const std::string& devType, std::int32_t profile,
+                                     std::int32_t keyIndex, std::int32_t group) {
+    Json::Value* section = MutableSection(devType);
+    Json::Value* target = section != nullptr ? MutableProfile(section, profile) : nullptr;
+    const Json::Value* mkeys = target != nullptr ? FindMember(*target, "MKeys") : nullptr;
+    const std::string name = MKeyName(keyIndex);
+    const Json::Value* key = mkeys != nullptr ? FindMember(*mkeys, name.c_str()) : nullptr;
+    if (key != nullptr && key->isObject()) {
+        const_cast<Json::Value&>(*key)["CurGroupIndex"] = group;
+    }
+}
+
+std::int32_t ZSettingsDocument::AddCurrentProfile(const std::string& path) {
+    const std::string devType = m_device.DeviceType();
+    const std::int32_t existing = FindProfile(devType, path);
+    return existing >= 0 ? existing : AddProfile(devType, path);
+}
+
+bool ZSettingsDocument::RemoveCurrentProfile(const std::string& path) {
+    const std::int32_t removed = RemoveProfile(m_device.DeviceType(), path);
+    if (removed < 0) {
+        return false;
+    }
+    const std::int32_t current = m_device.ProfileIndex();
+    if (removed == current) {
+        m_device.SetProfileIndex(-1);
+    } else if (removed < current) {
+        // The profiles after the removed one move up; keep showing the same application.
+        m_device.SetProfileIndex(current - 1);
+    }
+    return true;
+}
+
+bool ZSettingsDocument::StoreFlag(std::uint32_t bit, bool on, ExpressKeyRecord* record) {
+    if (!ReadCurrentExpressKeyRecord(record)) {
+        return false;
+    }
+    record->flags = on ? (record->flags | bit) : (record->flags & ~bit);
+    return WriteCurrentExpressKeyRecord(*record);
+}
+
+bool ZSettingsDocument::SetWheelFlag(std::uint32_t bit, bool on) {
+    ExpressKeyRecord record;
+    if (!StoreFlag(bit, on, &record)) {
+        return false;
+    }
+    // The driver's wheel mode follows both switches, and only for a first key of wheel type.
+    const auto mkey0 = record.mkeys.find("MKey0");
+    if (mkey0 != record.mkeys.end() && mkey0->second.type == 4) {
+        const std::uint32_t both = ekflag::kHKey | ekflag::kMKey;
+        const bool wheel = (record.flags & both) == both;
+        m_driver.SendToCurrentDevice(wheel ? drvcmd::kWindowsWheelOn : drvcmd::kWindowsWheelOff);
+        Log("EnableOption(WindowsWheel," + std::to_string(wheel ? 1 : 0) + ")");
+    }
+    return true;
+}
+
+bool ZSettingsDocument::SetHKeyEnabled(bool on) {
+    return SetWheelFlag(ekflag::kHKey, on);
+}
+
+bool ZSettingsDocument::SetMKeyEnabled(bool on) {
+    return SetWheelFlag(ekflag::kMKey, on);
+}
+
+bool ZSettingsDocument::SetMultimediaEnabled(bool on) {
+    ExpressKeyRecord record;
+    if (!StoreFlag(ekflag::kMultimedia, on, &record)) {
+        return false;
+    }
+    const std::uint32_t masked = record.flags & ekflag::kMultimedia;
+    m_driver.SendToCurrentDevice(masked != 0 ? drvcmd::kMultimediaOn : drvcmd::kMultimediaOff);
+    Log("EnableOption(Multimedia," + std::to_string(masked) + ")");
+    return true;
+}
+
+bool ZSettingsDocument::SetTouchMonitorEnabled(bool on) {
+    ExpressKeyRecord record;
+    if (!StoreFlag(ekflag::kTouchMonitor, on, &record)) {
+        return false;
+    }
+    const std::uint32_t masked = record.flags & ekflag::kTouchMonitor;
+    m_driver.SendToCurrentDevice(masked != 0 ? drvcmd::kTouchMonitorOn : drvcmd::kTouchMonitorOff);
+    Log("EnableOption(TouchMonitor," + std::to_string(masked) + ")");
+    return true;
+}

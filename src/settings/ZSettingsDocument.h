@@ -1,0 +1,107 @@
+// The user's tablet settings: the JSON document EKeySetting.dt held in memory for the run,
+// one section per device type with a default profile and one profile per application.
+// Every change is saved at once; changes made for the current device are announced with the
+// hub message "UIConfigChanged", on which the driver is told to reload the file.
+#pragma once
+
+#include <json/value.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "settings/SettingsPorts.h"
+#include "settings/SettingsRecords.h"
+
+class ZSettingsDocument {
+public:
+    // `driver` and `device` must outlive the document.
+    ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device);
+
+    std::string UserFilePath() const;
+    const Json::Value& Document() const { return m_doc; }
+
+    // Reads the user file; when it is missing or unusable the factory copy is written in its
+    // place (an unusable file is first kept as EKeySetting.dt.bak) and read.
+    bool LoadSettingsDocument();
+    // Writes the document whole (temporary file renamed over the user file). A failure is
+    // logged and leaves the in-memory document as it is.
+    bool SaveSettingsDocument();
+    bool ReloadSettingsDocument();
+    // Restore defaults: the factory copy replaces the user file.
+    bool ResetSettingsDocument();
+    bool ExportSettingsDocument(const std::string& path) const;
+    // Replaces the document by the file at `path` when it holds a JSON object.
+    bool ImportSettingsDocument(const std::string& path);
+    // Makes sure a device type known to the layout has a section, taken from the factory copy.
+    bool EnsureDeviceDefaults(const std::string& devType);
+
+    // Records of a device type and profile (-1 or any index outside Apps: the default
+    // profile). Reads return false and leave the record alone when the section is missing;
+    // writes return false and change nothing then.
+    bool ReadExpressKeyRecord(const std::string& devType, std::int32_t profile,
+                              ExpressKeyRecord* record) const;
+    bool WriteExpressKeyRecord(const std::string& devType, std::int32_t profile,
+                               const ExpressKeyRecord& record);
+    bool ReadPenRecord(const std::string& devType, std::int32_t profile, PenRecord* record) const;
+    bool WritePenRecord(const std::string& devType, std::int32_t profile, const PenRecord& record);
+    bool ReadMappingRecord(const std::string& devType, MappingRecord* record) const;
+    bool WriteMappingRecord(const std::string& devType, const MappingRecord& record);
+    bool ReadCalibration(const std::string& devType, std::vector<std::int32_t>* values) const;
+    bool WriteCalibration(const std::string& devType, const std::vector<std::int32_t>& values);
+    bool ClearCalibration(const std::string& devType);
+
+    // The same for the current device and profile; the writes also post "UIConfigChanged".
+    bool ReadCurrentExpressKeyRecord(ExpressKeyRecord* record) const;
+    bool WriteCurrentExpressKeyRecord(const ExpressKeyRecord& record);
+    bool ReadCurrentPenRecord(PenRecord* record) const;
+    bool WriteCurrentPenRecord(const PenRecord& record);
+    bool ReadCurrentMappingRecord(MappingRecord* record) const;
+    bool WriteCurrentMappingRecord(const MappingRecord& record);
+    bool WriteCurrentCalibration(const std::vector<std::int32_t>& values);
+    bool ClearCurrentCalibration();
+    // Store one key by its control name ("HKey<n>", "SKey<n>"; pen buttons "HKey<n>").
+    bool WriteCurrentExpressKey(const std::string& control, const KeyFunction& fn);
+    bool WriteCurrentPenKey(const std::string& control, const KeyFunction& fn);
+
+    // Application profiles.
+    std::vector<std::string> ListProfiles(const std::string& devType) const;
+    std::string GetProfilePath(const std::string& devType, std::int32_t index) const;
+    std::int32_t FindProfile(const std::string& devType, const std::string& path) const;
+    // A new profile with copies of the default profile's key lists; -1 without a section.
+    std::int32_t AddProfile(const std::string& devType, const std::string& path);
+    // Index of the removed profile, or -1.
+    std::int32_t RemoveProfile(const std::string& devType, const std::string& path);
+    // Active group of a multi-function key, in memory only (the next write saves it).
+    void SetMKeyGroup(const std::string& devType, std::int32_t profile, std::int32_t keyIndex,
+                      std::int32_t group);
+    // Current-device forms: an existing profile of the path is returned rather than added;
+    // removing keeps the current profile index pointing at the same profile.
+    std::int32_t AddCurrentProfile(const std::string& path);
+    bool RemoveCurrentProfile(const std::string& path);
+
+    // Option switches of the current device: store the flag, tell the driver, log it.
+    bool SetHKeyEnabled(bool on);
+    bool SetMKeyEnabled(bool on);
+    bool SetMultimediaEnabled(bool on);
+    bool SetTouchMonitorEnabled(bool on);
+
+private:
+    bool ParseFile(const std::string& path, Json::Value* out) const;
+    bool ParseUserFile();
+    bool FactoryDocument(std::string* bytes, Json::Value* parsed) const;
+    bool WriteUserFile(const std::string& bytes);
+    const Json::Value* Section(const std::string& devType) const;
+    Json::Value* MutableSection(const std::string& devType);
+    static const Json::Value& Profile(const Json::Value& section, std::int32_t profile);
+    static Json::Value* MutableProfile(Json::Value* section, std::int32_t profile);
+    bool Announce();
+    bool StoreFlag(std::uint32_t bit, bool on, ExpressKeyRecord* record);
+    bool SetWheelFlag(std::uint32_t bit, bool on);
+    void Log(const std::string& line) const;
+
+    SettingsDocumentEnv m_env;
+    IDriverCommands& m_driver;
+    ICurrentDevice& m_device;
+    Json::Value m_doc;
+};

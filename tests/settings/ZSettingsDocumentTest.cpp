@@ -1,0 +1,449 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include "DocumentTestSupport.h"
+#include "settings/ZConfigReloadRelay.h"
+
+namespace {
+
+class SettingsDocumentTest : public ::testing::Test, public DocumentTestBase {};
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> entries;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name;
+            if (name != "." && name != "..") entries.push_back(name);
+        }
+        closedir(d);
+    }
+    return entries;
+}
+
+TEST_F(SettingsDocumentTest, FirstStartWritesTheFactoryCopyToTheDataFolder) {
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    EXPECT_EQ(UserFileText(), factory);
+    EXPECT_TRUE(doc->Document().isMember("VK1101"));
+    EXPECT_EQ(FolderEntries(dir / "data"), std::vector<std::string>{"EKeySetting.dt"});
+}
+
+TEST_F(SettingsDocumentTest, WithoutUserFileOrFactoryCopyNothingLoadsAndReadsFail) {
+    factoryAvailable = false;
+    auto doc = Make();
+    EXPECT_FALSE(doc->LoadSettingsDocument());
+    EXPECT_FALSE(FileExists(UserFile()));
+    PenRecord pen;
+    pen.ctr0X = 77;
+    EXPECT_FALSE(doc->ReadPenRecord("VT1060", -1, &pen));
+    EXPECT_EQ(pen.ctr0X, 77) << "a failed read leaves the record alone";
+    EXPECT_FALSE(doc->WritePenRecord("VT1060", -1, pen));
+    EXPECT_FALSE(FileExists(UserFile()));
+}
+
+TEST_F(SettingsDocumentTest, AnUnusableUserFileIsReplacedButKeptAsBackup) {
+    for (const std::string bad : {"{\"VT1060\": {\"EnableHKey\": tr", "[1, 2, 3]", "42"}) {
+        PutUserFile(bad);
+        auto doc = Make();
+        ASSERT_TRUE(doc->LoadSettingsDocument()) << bad;
+        EXPECT_EQ(UserFileText(), factory);
+        std::string backup;
+        ReadWholeFile(UserFile() + ".bak", &backup);
+        EXPECT_EQ(backup, bad);
+    }
+}
+
+TEST_F(SettingsDocumentTest, AUserFileWithByteOrderMarkIsReadAndLeftAlone) {
+    const std::string text = "\xEF\xBB\xBF{\"T\":{\"MouseSpeed\":3}}";
+    PutUserFile(text);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    EXPECT_EQ(UserFileText(), text);
+    PenRecord pen;
+    ASSERT_TRUE(doc->ReadPenRecord("T", -1, &pen));
+    EXPECT_EQ(pen.mouseSpeed, 3);
+}
+
+TEST_F(SettingsDocumentTest, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) {
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    PenRecord pen;
+    ASSERT_TRUE(doc->ReadPenRecord("VT1060", 0, &pen));
+    pen.ctr1Y = 4242;
+    ASSERT_TRUE(doc->WritePenRecord("VT1060", 0, pen));
+    EXPECT_EQ(FolderEntries(dir / "data"), std::vector<std::string>{"EKeySetting.dt"});
+    const std::string text = UserFileText();
+    EXPECT_EQ(text, Compact(doc->Document())) << "compact single line with a newline at the end";
+    EXPECT_EQ(ParseOrNull(text)["VT1060"]["Apps"][0]["Ctr1Y"].asInt(), 4242);
+}
+
+TEST_F(SettingsDocumentTest, AFailedWriteIsLoggedAndTheChangeStaysInMemory) {
+    writer = [](const std::string&, const std::string&) { return false; };
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.type = "VT1060";
+    MappingRecord mapping;
+    ASSERT_TRUE(doc->ReadCurrentMappingRecord(&mapping));
+    mapping.rotateAngle = 180;
+    EXPECT_TRUE(doc->WriteCurrentMappingRecord(mapping));
+    ASSERT_EQ(logLines.size(), 1u);
+    EXPECT_EQ(logLines[0], "Write EKeySetting.dt fail:" + UserFile());
+    EXPECT_EQ(UserFileText(), factory);
+    MappingRecord back;
+    ASSERT_TRUE(doc->ReadCurrentMappingRecord(&back));
+    EXPECT_EQ(back.rotateAngle, 180);
+    EXPECT_FALSE(doc->ExportSettingsDocument(dir / "out.ek"));
+    EXPECT_EQ(logLines.back(), "Export EKeySetting.dt fail:" + (dir / "out.ek"));
+}
+
+TEST_F(SettingsDocumentTest, ImportRefusesAnythingButAJsonObjectAndKeepsTheDocument) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    const std::string before = Compact(doc->Document());
+    const std::pair<const char*, const char*> cases[] = {
+        {"text.ek", "this is not json"},
+        {"list.ek", "[{\"VT1060\":{}}]"},
+        {"number.ek", "7"},
+        {"empty.ek", ""},
+    };
+    for (const auto& [name, text] : cases) {
+        WriteWholeFile(dir / name, text);
+        device.index = 3;
+        EXPECT_FALSE(doc->ImportSettingsDocument(dir / name)) << name;
+        EXPECT_EQ(device.index, -1) << name;
+        EXPECT_EQ(Compact(doc->Document()), before) << name;
+        EXPECT_EQ(UserFileText(), factory) << name;
+    }
+    EXPECT_FALSE(doc->ImportSettingsDocument(dir / "missing.ek"));
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(SettingsDocumentTest, ExportThenImportCarriesTheDocumentAndAnnouncesIt) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    ASSERT_TRUE(doc->ExportSettingsDocument(dir / "saved.ek"));
+    const std::string exported = Compact(doc->Document());
+
+    PutUserFile(R"({"T":{}})");
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.index = 1;
+    ASSERT_TRUE(doc->ImportSettingsDocument(dir / "saved.ek"));
+    EXPECT_EQ(Compact(doc->Document()), exported);
+    EXPECT_EQ(UserFileText(), exported);
+    EXPECT_EQ(device.index, -1);
+    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+}
+
+TEST_F(SettingsDocumentTest, ResetWritesTheFactoryCopyBackAndReloadsIt) {
+    PutUserFile(R"({"T":{"MouseSpeed":4}})");
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    ASSERT_TRUE(doc->ResetSettingsDocument());
+    EXPECT_EQ(UserFileText(), factory);
+    EXPECT_FALSE(doc->Document().isMember("T"));
+    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+
+    PutUserFile(R"({"T":{"MouseSpeed":4}})");
+    ASSERT_TRUE(doc->ReloadSettingsDocument());
+    EXPECT_TRUE(doc->Document().isMember("T"));
+    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+
+    factory = "corrupt";
+    EXPECT_FALSE(doc->ResetSettingsDocument());
+    EXPECT_EQ(UserFileText(), R"({"T":{"MouseSpeed":4}})") << "a bad factory copy never replaces";
+    factoryAvailable = false;
+    EXPECT_FALSE(doc->ResetSettingsDocument());
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(SettingsDocumentTest, EnsureDeviceDefaultsCopiesAMissingSectionFromTheFactoryCopy) {
+    PutUserFile(R"({"VT1060":{"MouseSpeed":3}})");
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+
+    EXPECT_FALSE(doc->EnsureDeviceDefaults("XX99")) << "no layout";
+    EXPECT_TRUE(doc->EnsureDeviceDefaults("VT1060"));
+    EXPECT_EQ(doc->Document()["VT1060"]["MouseSpeed"].asInt(), 3) << "an existing section stays";
+    EXPECT_TRUE(Posted().empty());
+
+    EXPECT_TRUE(doc->EnsureDeviceDefaults("VT640W"));
+    EXPECT_EQ(Compact(doc->Document()["VT640W"]), Compact(ParseOrNull(factory)["VT640W"]));
+    EXPECT_TRUE(ParseOrNull(UserFileText()).isMember("VT640W"));
+    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+
+    EXPECT_FALSE(doc->EnsureDeviceDefaults("VT2000")) << "laid out, but not in the factory copy";
+    EXPECT_FALSE(doc->Document().isMember("VT2000"));
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(SettingsDocumentTest, ProfilesAreListedFoundAndAddressedByIndex) {
+    PutUserFile(R"({"T":{"Apps":[{"AppPath":" /a/one "},{"AppPath":""},{"AppPath":"/a/Two"},
+        {"Ctr0X":1},{"AppPath":"/a/Two"}]},"U":{"Apps":{}}})");
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    EXPECT_EQ(doc->ListProfiles("T"), (std::vector<std::string>{"/a/one", "/a/Two", "/a/Two"}));
+    EXPECT_EQ(doc->GetProfilePath("T", 1), "/a/Two");
+    EXPECT_EQ(doc->GetProfilePath("T", 3), "");
+    EXPECT_EQ(doc->GetProfilePath("T", -1), "");
+    EXPECT_EQ(doc->FindProfile("T", "/a/Two"), 2);
+    EXPECT_EQ(doc->FindProfile("T", "/a/two"), -1);
+    EXPECT_EQ(doc->FindProfile("T", "/a/one"), -1) << "the stored path compares untrimmed";
+    EXPECT_TRUE(doc->ListProfiles("U").empty());
+    EXPECT_TRUE(doc->ListProfiles("none").empty());
+}
+
+TEST_F(SettingsDocumentTest, AddProfileCopiesTheDefaultKeyListsWhateverProfileIsCurrent) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.type = "VK1101";
+    device.index = 1;  // an application profile whose key lists differ from the default
+
+    const std::int32_t added = doc->AddCurrentProfile("/usr/bin/newapp");
+    EXPECT_EQ(added, 3);
+    ExpressKeyRecord def;
+    ExpressKeyRecord fresh;
+    ASSERT_TRUE(doc->ReadExpressKeyRecord("VK1101", -1, &def));
+    ASSERT_TRUE(doc->ReadExpressKeyRecord("VK1101", added, &fresh));
+    EXPECT_EQ(fresh, def);
+    PenRecord pen;
+    ASSERT_TRUE(doc->ReadPenRecord("VK1101", added, &pen));
+    EXPECT_EQ(pen.ctr0X, 0);
+    EXPECT_EQ(pen.ctr1Y, 0);
+    PenRecord defPen;
+    ASSERT_TRUE(doc->ReadPenRecord("VK1101", -1, &defPen));
+    EXPECT_EQ(pen.penKeys, defPen.penKeys);
+    EXPECT_EQ(ParseOrNull(UserFileText())["VK1101"]["Apps"][3]["AppPath"].asString(),
+              "/usr/bin/newapp");
+
+    EXPECT_EQ(doc->AddCurrentProfile("C:\\Art\\paint.exe"), 1) << "an existing profile is reused";
+    EXPECT_EQ(doc->ListProfiles("VK1101").size(), 4u);
+    EXPECT_EQ(doc->AddProfile("none", "/x"), -1);
+}
+
+TEST_F(SettingsDocumentTest, RemovingProfilesKeepsTheCurrentIndexOnTheSameApplication) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.type = "VK1101";  // /opt/draw/bin/draw, C:\Art\paint.exe, C:\Art\vector.exe
+
+    device.index = 1;
+    EXPECT_TRUE(doc->RemoveCurrentProfile("C:\\Art\\paint.exe"));
+    EXPECT_EQ(device.index, -1) << "the current profile went";
+
+    device.index = 1;  // C:\Art\vector.exe now
+    EXPECT_TRUE(doc->RemoveCurrentProfile("/opt/draw/bin/draw"));
+    EXPECT_EQ(device.index, 0);
+    EXPECT_EQ(doc->GetProfilePath("VK1101", device.index), "C:\\Art\\vector.exe");
+
+    EXPECT_FALSE(doc->RemoveCurrentProfile("/not/there"));
+    EXPECT_EQ(device.index, 0);
+    EXPECT_EQ(doc->RemoveProfile("VK1101", "C:\\Art\\vector.exe"), 0);
+    EXPECT_EQ(doc->RemoveProfile("VD1602", "/x"), -1);
+    EXPECT_TRUE(ParseOrNull(UserFileText())["VK1101"]["Apps"].empty());
+}
+
+TEST_F(SettingsDocumentTest, CurrentDeviceWritesAnnounceTheChangeAndExplicitOnesDoNot) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.type = "VT640W";
+    device.index = 0;
+
+    KeyFunction fn;
+    fn.kinds = keyfunc::kMouse;
+    fn.mouseFunc = 2;
+    ASSERT_TRUE(doc->WriteCurrentExpressKey("SKey5", fn));
+    ASSERT_TRUE(doc->WriteCurrentPenKey("HKey1", fn));
+    EXPECT_FALSE(doc->WriteCurrentExpressKey("MKey0", fn));
+    ASSERT_TRUE(doc->WriteCurrentCalibration({65536, 0, 10, 0, 65536, -10}));
+    EXPECT_EQ(Posted(), std::vector<std::string>(3, "UIConfigChanged"));
+
+    const Json::Value saved = ParseOrNull(UserFileText());
+    EXPECT_EQ(saved["VT640W"]["Apps"][0]["SKeys"]["key5"]["MouseKeyFun"].asInt(), 2);
+    EXPECT_EQ(saved["VT640W"]["Apps"][0]["PenKeys"]["key1"]["EKFunc"].asUInt(), keyfunc::kMouse);
+    EXPECT_EQ(saved["VT640W"]["SKeys"]["key5"]["MouseKeyFun"].asInt(), 0) << "default untouched";
+    std::vector<std::int32_t> calibration;
+    ASSERT_TRUE(doc->ReadCalibration("VT640W", &calibration));
+    EXPECT_EQ(calibration, (std::vector<std::int32_t>{65536, 0, 10, 0, 65536, -10}));
+
+    ASSERT_TRUE(doc->ClearCalibration("VT640W"));
+    ASSERT_TRUE(doc->ReadCalibration("VT640W", &calibration));
+    EXPECT_TRUE(calibration.empty());
+    EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(SettingsDocumentTest, TheActiveGroupChangesInMemoryAndIsSavedWithTheNextWrite) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    doc->SetMKeyGroup("VT640W", -1, 0, 2);
+    doc->SetMKeyGroup("VT640W", -1, 5, 1);  // no such key: nothing is added
+    EXPECT_EQ(UserFileText(), factory);
+    ExpressKeyRecord record;
+    ASSERT_TRUE(doc->ReadExpressKeyRecord("VT640W", -1, &record));
+    EXPECT_EQ(record.mkeys["MKey0"].curGroupIndex, 2);
+    EXPECT_EQ(record.mkeys.count("MKey5"), 0u);
+    ASSERT_TRUE(doc->WriteMappingRecord("VT640W", MappingRecord{}));
+    EXPECT_EQ(ParseOrNull(UserFileText())["VT640W"]["MKeys"]["MKey0"]["CurGroupIndex"].asInt(), 2);
+}
+
+struct OptionCase {
+    const char* what;
+    std::function<bool(ZSettingsDocument&)> op;
+    const char* section;  // the device section before the switch
+    std::vector<int> commands;
+    std::vector<std::string> log;
+    const char* member;  // the stored switch and its expected value
+    bool stored;
+};
+
+TEST_F(SettingsDocumentTest, OptionSwitchesStoreTellTheDriverAndLog) {
+    const char* wheel = R"("MKeys":{"MKey0":{"MKeyType":4}})";
+    const std::string wheelOff = std::string("{") + wheel + "}";
+    const std::string wheelMKeyOn = std::string("{\"EnableMKey\":true,") + wheel + "}";
+    const std::string wheelHKeyOn = std::string("{\"EnableHKey\":true,") + wheel + "}";
+    const std::string dial = R"({"EnableMKey":true,"MKeys":{"MKey0":{"MKeyType":2}}})";
+    const OptionCase cases[] = {
+        {"multimedia on",
+         [](auto& d) { return d.SetMultimediaEnabled(true); },
+         "{}",
+         {25},
+         {"EnableOption(Multimedia,16)"},
+         "EnableMultimedia",
+         true},
+        {"multimedia off",
+         [](auto& d) { return d.SetMultimediaEnabled(false); },
+         R"({"EnableMultimedia":true})",
+         {24},
+         {"EnableOption(Multimedia,0)"},
+         "EnableMultimedia",
+         false},
+        {"touch monitor on",
+         [](auto& d) { return d.SetTouchMonitorEnabled(true); },
+         R"({"EnableTouchMonitor":false})",
+         {28},
+         {"EnableOption(TouchMonitor,64)"},
+         "EnableTouchMonitor",
+         true},
+        {"touch monitor off",
+         [](auto& d) { return d.SetTouchMonitorEnabled(false); },
+         "{}",
+         {29},
+         {"EnableOption(TouchMonitor,0)"},
+         "EnableTouchMonitor",
+         false},
+        {"hard keys on with the wheel on",
+         [](auto& d) { return d.SetHKeyEnabled(true); },
+         wheelMKeyOn.c_str(),
+         {26},
+         {"EnableOption(WindowsWheel,1)"},
+         "EnableHKey",
+         true},
+        {"hard keys on with the wheel off",
+         [](auto& d) { return d.SetHKeyEnabled(true); },
+         wheelOff.c_str(),
+         {27},
+         {"EnableOption(WindowsWheel,0)"},
+         "EnableHKey",
+         true},
+        {"wheel on with hard keys on",
+         [](auto& d) { return d.SetMKeyEnabled(true); },
+         wheelHKeyOn.c_str(),
+         {26},
+         {"EnableOption(WindowsWheel,1)"},
+         "EnableMKey",
+         true},
+        {"wheel off",
+         [](auto& d) { return d.SetMKeyEnabled(false); },
+         wheelMKeyOn.c_str(),
+         {27},
+         {"EnableOption(WindowsWheel,0)"},
+         "EnableMKey",
+         false},
+        {"dial is not a wheel",
+         [](auto& d) { return d.SetHKeyEnabled(true); },
+         dial.c_str(),
+         {},
+         {},
+         "EnableHKey",
+         true},
+        {"no multi-function key",
+         [](auto& d) { return d.SetMKeyEnabled(true); },
+         "{}",
+         {},
+         {},
+         "EnableMKey",
+         true},
+    };
+    for (const OptionCase& c : cases) {
+        PutUserFile(std::string(R"({"T":)") + c.section + "}");
+        auto doc = Make();
+        ASSERT_TRUE(doc->LoadSettingsDocument());
+        device.type = "T";
+        driver.sent.clear();
+        logLines.clear();
+        Posted();
+        EXPECT_TRUE(c.op(*doc)) << c.what;
+        EXPECT_EQ(driver.sent, c.commands) << c.what;
+        EXPECT_EQ(logLines, c.log) << c.what;
+        EXPECT_EQ(ParseOrNull(UserFileText())["T"][c.member].asBool(), c.stored) << c.what;
+        EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"}) << c.what;
+    }
+
+    device.type = "absent";
+    driver.sent.clear();
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    EXPECT_FALSE(doc->SetMultimediaEnabled(true));
+    EXPECT_TRUE(driver.sent.empty()) << "nothing stored, nothing sent";
+}
+
+TEST_F(SettingsDocumentTest, EveryRecordOfTheWholeDocumentWritesBackUnchanged) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    const std::string original = Compact(doc->Document());
+    int records = 0;
+    for (const std::string& type : doc->Document().getMemberNames()) {
+        const auto apps = static_cast<std::int32_t>(doc->Document()[type]["Apps"].size());
+        for (std::int32_t profile = -1; profile < apps; ++profile) {
+            ExpressKeyRecord express;
+            PenRecord pen;
+            ASSERT_TRUE(doc->ReadExpressKeyRecord(type, profile, &express));
+            ASSERT_TRUE(doc->ReadPenRecord(type, profile, &pen));
+            ASSERT_TRUE(doc->WriteExpressKeyRecord(type, profile, express));
+            ASSERT_TRUE(doc->WritePenRecord(type, profile, pen));
+            records += 2;
+        }
+        MappingRecord mapping;
+        std::vector<std::int32_t> calibration;
+        ASSERT_TRUE(doc->ReadMappingRecord(type, &mapping));
+        ASSERT_TRUE(doc->WriteMappingRecord(type, mapping));
+        if (doc->Document()[type].isMember("CalibrateParam")) {
+            ASSERT_TRUE(doc->ReadCalibration(type, &calibration));
+            ASSERT_TRUE(doc->WriteCalibration(type, calibration));
+        }
+        ++records;
+    }
+    EXPECT_GT(records, 10);
+    EXPECT_EQ(Compact(doc->Document()), original);
+    EXPECT_EQ(Compact(ParseOrNull(UserFileText())), original);
+}
+
+TEST(ConfigReloadRelay, BothChangeMessagesAskTheDriverToReload) {
+    CmdMsgHub::ScopedInstance scoped;
+    FakeDriver driver;
+    ZConfigReloadRelay relay(driver);
+    SendCmdMsg("UIConfigChanged");
+    SendCmdMsg("AddOneNewApp", Json::Value("/usr/bin/app"));
+    SendCmdMsg("DevConnected");
+    SendCmdMsg("uiconfigchanged");
+    EXPECT_EQ(driver.sent, (std::vector<int>{4, 4}));
+}
+
+}  // namespace
