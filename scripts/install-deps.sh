@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick python3
+  # Interface texts in Chinese, Japanese and Korean, also under Xvfb.
+  fonts-wqy-microhei fonts-dejavu-core
   # Only needed to regenerate the skin pictures (data/skin/make-skin.sh).
   librsvg2-bin pngquant
 )

@@ -1,6 +1,7 @@
 # Application settings, the shared JSON reader and the data folder; the brand and colour
 # configuration (which follows the interface language, so it sits above the language table).
 add_library(tablet_config STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/AdCarousel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AppSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataFolder.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFile.cpp

@@ -1,5 +1,7 @@
 #include "settings/JsonRead.h"
 
+#include "settings/JsonFile.h"
+
 #include <memory>
 
 namespace {
@@ -11,18 +13,10 @@ const Json::Value& NullValue() {
 
 }  // namespace
 
+// One reader for every JSON document of the program: it skips a byte-order mark and turns
+// the parser's exceptions into a failed parse.
 bool ParseJsonText(const std::string& text, Json::Value* value) {
-    if (value == nullptr) return false;
-    std::size_t start = 0;
-    if (text.size() >= 3 && text.compare(0, 3, "\xEF\xBB\xBF") == 0) start = 3;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value parsed;
-    std::string errors;
-    const char* begin = text.data() + start;
-    if (!reader->parse(begin, text.data() + text.size(), &parsed, &errors)) return false;
-    *value = std::move(parsed);
-    return true;
+    return value != nullptr && ParseJsonBytes(text, kJsonUtf8, value);
 }
 
 bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, Json::Value* value) {

@@ -4,6 +4,7 @@
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,14 +34,17 @@ struct MainFrameServices {
 
     // The name a device is shown under; its product name when not given.
     std::function<std::string(const ZDevInfo&)> deviceDisplayName;
+    // The picture file of a device or pen type; empty when there is none.
+    std::function<std::string(const std::string& type)> devicePicture;
     // "RunAsAdmin" with its payload (null, or 1 from the system page).
     std::function<void(const Json::Value&)> runAsAdmin;
     // Timer A: the silent update check, once a minute after start-up.
     std::function<void()> silentUpdateCheck;
     // Timer C: the companion server runs and knows this window.
     std::function<void(platform::EndpointHandle window)> ensureCompanion;
-    // The companion server's advertisement list (its "data").
-    std::function<void(const Json::Value&)> companionAdList;
+    // A copy-data message of the companion server; true when it brought a new
+    // advertisement list.
+    std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage;
     // Where no system tray exists the window is shown at start, so that it stays reachable.
     bool trayAvailable = true;
 };

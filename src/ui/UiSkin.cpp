@@ -116,7 +116,15 @@ void ZImageButton::paintEvent(QPaintEvent* event) {
     if (!isEnabled()) {
         painter.setOpacity(0.45);
     }
-    UiSkin::DrawNinePatch(painter, rect(), hot ? m_hot : m_normal, m_corners);
+    const QPixmap& image = hot ? m_hot : m_normal;
+    if (m_corners.isNull()) {
+        // A glyph image keeps its size, centred in the button.
+        const QSize size = image.size().boundedTo(this->size());
+        painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
+                           image);
+    } else {
+        UiSkin::DrawNinePatch(painter, rect(), image, m_corners);
+    }
     if (!text().isEmpty()) {
         painter.setOpacity(1.0);
         painter.setPen(palette().color(QPalette::ButtonText));

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Screenshots of the app under Xvfb: the "no device" page, then the main window with each
+# shipped model connected to the driver simulator.
+#
+#   scripts/screenshots.sh [output folder] [language]     (default: screenshots/, English)
+#
+# Uses the dev build (built when missing). Each shot runs in fresh private folders.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(realpath -m "${1:-$root/screenshots}")"
+language="${2:-English}"
+bin="${TABLET_BIN:-$root/build/bin}"
+if [ ! -x "$bin/TabletSettings" ]; then
+  "$root/scripts/install-deps.sh"
+  (cd "$root" && cmake --preset dev >/dev/null && cmake --build --preset dev)
+fi
+mkdir -p "$out"
+catalogue="$root/data/sim/catalogue.json"
+
+shoot() {  # shoot <name> <devices json>
+  local name="$1" devices="$2" work
+  work="$(mktemp -d)"
+  mkdir -p "$work/cfg/Veltra/data" "$work/ipc"
+  chmod 700 "$work/ipc"
+  printf '%s\n' "$devices" > "$work/devices.json"
+  printf '{"Language": "%s"}\n' "$language" > "$work/cfg/Veltra/data/Setting.json"
+  TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work" \
+  TABLETSIM_DEVICES="$work/devices.json" ASAN_OPTIONS=detect_leaks=0 \
+    xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
+      '$bin/TabletSettings' 2>/dev/null &
+      app=\$!
+      sleep 4
+      import -window root '$out/$name.png'
+      kill \$app; wait \$app 2>/dev/null || true" >/dev/null 2>&1
+  pkill -f "TABLET_IPC_DIR=$work" 2>/dev/null || true
+  rm -rf "$work"
+  echo "$out/$name.png"
+}
+
+shoot disconnected '[]'
+for type in $(python3 -c "import json,sys; print(' '.join(d['sDevType'] for d in json.load(open('$catalogue'))))"); do
+  shoot "$type" "$(python3 -c "import json; print(json.dumps([d for d in json.load(open('$catalogue')) if d['sDevType']=='$type']))")"
+done

@@ -1,0 +1,250 @@
+#include "ui/COrvexTabletApp.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+#include <cstdlib>
+#include <unistd.h>
+
+#include "app/CLogFile.h"
+#include "app/CmdMsgHub.h"
+#include "app/SingleInstance.h"
+#include "app/SysUtils.h"
+#include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
+#include "i18n/LanguageTable.h"
+#include "platform/IEndpoints.h"
+#include "platform/System.h"
+#include "platform/qt/QtMainLoop.h"
+#include "settings/AppConfig.h"
+#include "settings/AppSettings.h"
+#include "settings/DataFolder.h"
+#include "settings/DeviceCaps.h"
+#include "settings/DeviceDisplayName.h"
+#include "settings/DeviceLayout.h"
+#include "settings/EmbeddedResources.h"
+#include "settings/ResourcePack.h"
+#include "settings/ZSettingsDocument.h"
+#include "ui/StartupProbe.h"
+#include "ui/UiSkin.h"
+#include "ui/ZMainFrame2.h"
+#include "update/ProgramVersion.h"
+
+namespace {
+
+bool FromArchive(const char* type, int id, const std::string& entry,
+                 std::vector<std::uint8_t>* bytes) {
+    return ExtractFromResourceArchive(type, id, entry, bytes);
+}
+
+// The settings document's view of the driver link.
+class DriverCommands : public IDriverCommands {
+public:
+    void SendToCurrentDevice(int cmd) override { DriverSendCmd(cmd); }
+};
+
+class CurrentDevice : public ICurrentDevice {
+public:
+    std::string DeviceType() const override { return CurDevInfo().sDevType; }
+    std::int32_t ProfileIndex() const override { return CurrentProfileIndex(); }
+    void SetProfileIndex(std::int32_t index) override { SetCurrentProfileIndex(index); }
+};
+
+// The device model's and the main window's view of the settings document.
+class DocumentProfiles : public IProfileStore, public IDeviceDefaults {
+public:
+    explicit DocumentProfiles(ZSettingsDocument& document) : m_document(document) {}
+    std::vector<std::string> ListProfiles(const std::string& devType) override {
+        return m_document.ListProfiles(devType);
+    }
+    int AddProfile(const std::string& devType, const std::string& appPath) override {
+        const int existing = m_document.FindProfile(devType, appPath);
+        return existing >= 0 ? existing : m_document.AddProfile(devType, appPath);
+    }
+    int RemoveProfile(const std::string& devType, const std::string& appPath) override {
+        return m_document.RemoveProfile(devType, appPath);
+    }
+    bool EnsureDeviceDefaults(const std::string& devType) override {
+        return m_document.EnsureDeviceDefaults(devType);
+    }
+
+private:
+    ZSettingsDocument& m_document;
+};
+
+// The pen packets of the pressure test come with a later page; nothing to open yet.
+class NoTabletContext : public ITabletContext {
+public:
+    void OpenTabletContext() override {}
+    void CloseTabletContext() override {}
+};
+
+}  // namespace
+
+struct COrvexTabletApp::Impl {
+    QApplication& qt;
+    platform::System& system;
+    platform::IEndpoints& endpoints;
+    platform::QtMainLoop loop;
+    SingleInstance instance;
+    StartupProbe probe;
+
+    Impl(QApplication& app, platform::System& sys, platform::IEndpoints& ends)
+        : qt(app), system(sys), endpoints(ends), instance(*sys.mutexes) {}
+
+    void HandOverToFirstCopy();
+    void RunAsAdmin(const Json::Value& payload, ZMainFrame2& window);
+};
+
+COrvexTabletApp::COrvexTabletApp(QApplication& qt, platform::System& system,
+                                 platform::IEndpoints& endpoints)
+    : m_impl(std::make_unique<Impl>(qt, system, endpoints)) {}
+
+COrvexTabletApp::~COrvexTabletApp() = default;
+
+void COrvexTabletApp::Impl::HandOverToFirstCopy() {
+    const AppConfig& config = AppConfig::Instance();
+    const platform::EndpointHandle first =
+        endpoints.Find(config.GetWndMark(), config.GetWndMarkValue());
+    if (first != 0) {
+        platform::EndpointMessage show;
+        show.message = ZMainFrame2::kShowRequest;
+        endpoints.Post(first, show);
+    }
+}
+
+void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& window) {
+    if (system.processes->IsAdministrator()) {
+        return;
+    }
+    if (payload.isInt() && payload.asInt() == 1) {
+        DriverSendCmd(CMD_DRV_AdminRestart);
+    }
+    const std::string instanceName = AppConfig::Instance().GetProjectName() + "@Instance";
+    instance.Release();
+    platform::ShellRequest request;
+    request.file = system.folders->ExecutablePath();
+    request.parameters = kRelaunchArgument;
+    request.elevate = true;
+    // The new copy is running once it holds the instance lock.
+    request.started = [this, instanceName] { return system.mutexes->Exists(instanceName); };
+    if (ShellStart(*system.processes, request)) {
+        if (window.TrayIcon() != nullptr) {
+            window.TrayIcon()->hide();
+        }
+        std::_Exit(0);
+    }
+    instance.Acquire(instanceName);
+}
+
+int COrvexTabletApp::Run() {
+    Impl& d = *m_impl;
+    platform::IKnownFolders& folders = *d.system.folders;
+    const std::string programFolder = folders.ProgramFolder();
+
+    // 2. Brand and colours from the configuration archive; the skin pictures.
+    AppConfig::Instance().SetSources(ProgramAppConfigSources(
+        folders, [](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+            return FromArchive(kResourceZipCfg, kResourceZipCfgId, entry, bytes);
+        }));
+    AppConfig::Instance().LoadAppConfig();
+    AppConfig::Instance().LoadColors();
+    UiSkin::SetSource([](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+        return FromArchive(kResourceZipSkin, kResourceZipSkinId, entry, bytes);
+    });
+
+    // 3. One copy only; a second one shows the first and ends.
+    const std::string instanceName = AppConfig::Instance().GetProjectName() + "@Instance";
+    if (!d.instance.Acquire(instanceName)) {
+        d.HandOverToFirstCopy();
+        return 0;
+    }
+
+    // 5. Application settings and the language.
+    const std::string dataFolder =
+        ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
+    AppSettings::Instance().SetFilePath(dataFolder + "/Setting.json");
+    AppSettings::Instance().LoadSettings();
+    const std::string pack = ResourcePackPath(programFolder);
+    LoadLanguageTable(ProgramLanguageSources(
+        programFolder,
+        [pack](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+            return ExtractFromPack(pack, entry, bytes);
+        },
+        [](const std::string&, std::vector<std::uint8_t>* bytes) {
+            return LoadResourceArchive(kResourceJson, kResourceLangTableId, bytes);
+        }));
+    SetCurrentLanguage(AppSettings::Instance().GetLanguage());
+
+    // 7. The device tables and the settings document.
+    LoadCapabilityTable(programFolder);
+    LoadLayoutTable(programFolder);
+    DriverCommands driverCommands;
+    CurrentDevice currentDevice;
+    SettingsDocumentEnv env;
+    env.dataFolder = dataFolder;
+    env.factoryBytes = [pack](std::string* bytes) {
+        std::vector<std::uint8_t> raw;
+        if (!ExtractFromPack(pack, "EKeySetting.dt", &raw)) {
+            return false;
+        }
+        bytes->assign(raw.begin(), raw.end());
+        return true;
+    };
+    env.hasLayout = [](const std::string& devType) {
+        DeviceLayout layout;
+        return GetDeviceLayout(devType, &layout);
+    };
+    ZSettingsDocument document(env, driverCommands, currentDevice);
+    document.LoadSettingsDocument();
+    DocumentProfiles profiles(document);
+
+    // 9. The log, with the version this copy runs.
+    AppLog().Open(AppLog().NewLogPath(dataFolder + "/Log"));
+    AppLog().Write(std::string("版本号:") + update::kProgramVersion);
+
+    // 11. The driver link and the main window.
+    NoTabletContext tablet;
+    DriverLinkConfig linkConfig{programFolder, dataFolder, AppConfig::Instance().GetBrandName(),
+                                AppConfig::Instance().GetCustomerCode()};
+    DriverLinkScope link(
+        DriverLinkServices{d.loop, d.endpoints, *d.system.processes, profiles, tablet},
+        linkConfig);
+
+    std::unique_ptr<ZMainFrame2> window;
+    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
+    services.devicePicture = [programFolder](const std::string& type) {
+        return DevicePicturePath(programFolder, type);
+    };
+    services.deviceDisplayName = [](const ZDevInfo& info) {
+        return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
+                                 GetCurrentLanguage());
+    };
+    services.runAsAdmin = [&d, &window](const Json::Value& payload) {
+        d.RunAsAdmin(payload, *window);
+    };
+    services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    window = std::make_unique<ZMainFrame2>(std::move(services));
+    window->Create();
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    }
+    QObject::connect(window.get(), &ZMainFrame2::Finished, &d.qt, &QApplication::quit);
+    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+        window->show();
+    }
+    d.probe.Mark("tray");
+    if (d.probe.Enabled() && std::getenv("TABLET_STARTUP_PROBE_EXIT") != nullptr) {
+        d.probe.MarkWhenShown(window.get(), [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
+        QTimer::singleShot(0, window.get(), [&window] { window->ShowWindow(); });
+    }
+    d.qt.exec();
+
+    // 12-13. Teardown.
+    window.reset();
+    d.instance.Release();
+    TerminateByName(*d.system.processes, "DisplaySettings");
+    return 0;
+}

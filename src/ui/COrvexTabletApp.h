@@ -1,0 +1,29 @@
+// The application object: makes sure one copy runs, loads every configuration and table in
+// order, runs the main window until the user exits from the tray, and tears down in order.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class QApplication;
+
+namespace platform {
+struct System;
+class IEndpoints;
+}  // namespace platform
+
+class COrvexTabletApp {
+public:
+    // The only argument of an elevated relaunch.
+    static constexpr const char* kRelaunchArgument = "7319kq208h63pwm4v2xxbt5nz81";
+
+    COrvexTabletApp(QApplication& qt, platform::System& system, platform::IEndpoints& endpoints);
+    ~COrvexTabletApp();
+
+    // Runs the program; returns the process exit code.
+    int Run();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

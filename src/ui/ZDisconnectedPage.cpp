@@ -1,0 +1,139 @@
+#include "ui/ZDisconnectedPage.h"
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "settings/AppConfig.h"
+#include "ui/UiSkin.h"
+#include "ui/UiText.h"
+#include "ui/ZHorizontalBox.h"
+
+namespace {
+
+QString ColourName(std::uint32_t argb) {
+    return QColor::fromRgba(argb).name(QColor::HexArgb);
+}
+
+}  // namespace
+
+ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel)
+    : QWidget(parent), m_carousel(std::move(carousel)) {
+    setObjectName("ZDisconnectedPage");
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 60, 40, 40);
+    column->setSpacing(24);
+
+    m_noDevice = new QLabel(this);
+    m_noDevice->setObjectName("ZDisconnectedPage_CLabelUI_NoDevice");
+    m_noDevice->setAlignment(Qt::AlignCenter);
+    const std::uint32_t colour = AppConfig::Instance().GetColor("Color_Lab_NoDevice_Text");
+    m_noDevice->setStyleSheet(QString("color: %1; font-size: 22px;")
+                                  .arg(ColourName(colour != 0 ? colour : 0xffff5400)));
+    UiText::Set(m_noDevice, "未检测到设备");
+    column->addWidget(m_noDevice);
+
+    m_pictureControl = new QLabel(this);
+    m_pictureControl->setObjectName("AdPicControlUI");
+    m_pictureControl->setAlignment(Qt::AlignCenter);
+    m_pictureControl->setFixedSize(760, 420);
+    m_pictureControl->setCursor(Qt::PointingHandCursor);
+    m_pictureControl->installEventFilter(this);
+    column->addWidget(m_pictureControl, 0, Qt::AlignHCenter);
+
+    m_dots = new ZHorizontalBox(this, 10);
+    m_dots->setObjectName("ZHorizontalBox_ImgDots");
+    column->addWidget(m_dots, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+
+    m_dotGroup.setExclusive(true);
+    connect(&m_dotGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked) {
+            ShowPicture(id);
+        }
+    });
+
+    ShowPicture(0);
+    RebuildDots();
+    m_timer.setInterval(AdCarousel::kCycleMs);
+    connect(&m_timer, &QTimer::timeout, this, &ZDisconnectedPage::Tick);
+    m_timer.start();
+}
+
+void ZDisconnectedPage::OnCmdMsg(const std::string& name, const Json::Value&) {
+    if (name == "UPDATE_LOOPADINFO") {
+        RebuildDots();
+    }
+}
+
+void ZDisconnectedPage::RebuildDots() {
+    const int count = m_carousel->PictureCount();
+    m_dots->setVisible(!m_carousel->CyclingDisabled());
+    if (count == m_dotCount) {
+        return;
+    }
+    m_dotCount = count;
+    for (QAbstractButton* dot : m_dotGroup.buttons()) {
+        m_dotGroup.removeButton(dot);
+        delete dot;
+    }
+    const QPixmap normal = UiSkin::Pixmap("UI\\dot_normal.png");
+    const QPixmap hot = UiSkin::Pixmap("UI\\dot_hot.png");
+    for (int i = 0; i < count; ++i) {
+        auto* dot = new QRadioButton(m_dots);
+        dot->setObjectName(QString("COptionUI_Dot%1").arg(i));
+        dot->setProperty("tag", i);
+        dot->setFixedSize(10, 10);
+        dot->setCursor(Qt::PointingHandCursor);
+        dot->setStyleSheet(
+            "QRadioButton::indicator { width: 10px; height: 10px; border-radius: 5px;"
+            " background: #5C5C5C; }"
+            "QRadioButton::indicator:checked { background: #F75D1F; }");
+        m_dotGroup.addButton(dot, i);
+        m_dots->Add(dot);
+    }
+    if (count > 0) {
+        m_dotGroup.button(0)->setChecked(true);
+    }
+}
+
+void ZDisconnectedPage::ShowPicture(int index) {
+    m_index = index;
+    std::string link;
+    const std::string path = m_carousel->PicturePath(index, &link);
+    m_link = link;
+    m_picture = QString::fromStdString(path);
+    QPixmap pixmap = m_carousel->IsDownloaded() && path != AdCarousel::kFallbackPicture
+                         ? QPixmap(m_picture)
+                         : UiSkin::Pixmap(m_picture);
+    if (pixmap.isNull()) {
+        pixmap = UiSkin::Pixmap(AdCarousel::kFallbackPicture);
+    }
+    m_pictureControl->setPixmap(pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio,
+                                        Qt::SmoothTransformation));
+}
+
+void ZDisconnectedPage::Tick() {
+    if (!isVisible()) {
+        return;
+    }
+    m_index = m_carousel->NextIndex(m_index);
+    if (QAbstractButton* dot = m_dotGroup.button(m_index)) {
+        // Deselect and select again so that the picture follows even when it is unchanged.
+        m_dotGroup.setExclusive(false);
+        dot->setChecked(false);
+        m_dotGroup.setExclusive(true);
+        dot->setChecked(true);
+    }
+}
+
+bool ZDisconnectedPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress && !m_link.empty()) {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(m_link)));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,47 @@
+// The page shown while no device is connected: "no device detected" above a picture area
+// that cycles through the promotional pictures of the user's region, with a row of dots.
+#pragma once
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+
+#include <memory>
+
+#include "app/ICmdMsgHandler.h"
+#include "settings/AdCarousel.h"
+
+class ZHorizontalBox;
+
+class ZDisconnectedPage : public QWidget, public ICmdMsgHandler {
+    Q_OBJECT
+
+public:
+    ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel);
+
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
+
+    int CurrentIndex() const { return m_index; }
+    QString CurrentPicture() const { return m_picture; }
+    // One cycling step, as the timer runs it.
+    void Tick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void RebuildDots();
+    void ShowPicture(int index);
+
+    std::unique_ptr<AdCarousel> m_carousel;
+    QLabel* m_noDevice;
+    QLabel* m_pictureControl;
+    ZHorizontalBox* m_dots;
+    QButtonGroup m_dotGroup;
+    QTimer m_timer;
+    int m_index = 0;
+    int m_dotCount = -1;
+    QString m_picture;
+    std::string m_link;
+};

@@ -1,0 +1,131 @@
+// The main window: left bar (page choice), top bar (application profiles), bottom bar
+// (device, battery, Bluetooth), and the switch between the "no device" page and the device
+// pages. It is also the program's switchboard: driver and companion messages, hub messages,
+// the tray icon and a second copy's show request all arrive here. The program lives in the
+// tray; closing the window only hides it.
+#pragma once
+
+#include <QButtonGroup>
+#include <QPointer>
+#include <QSystemTrayIcon>
+
+#include <memory>
+
+#include "app/ICmdMsgHandler.h"
+#include "app/ITimer.h"
+#include "app/TimerSlot.h"
+#include "ui/MainFrameServices.h"
+#include "ui/ZBaseDialog.h"
+
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStackedWidget;
+class ZComboUI;
+class ZDevListPanel;
+class ZDisconnectedPage;
+class ZMenuUI;
+
+class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
+    Q_OBJECT
+
+public:
+    // The show request a second copy posts to the first copy's window.
+    static constexpr std::uint32_t kShowRequest = 1064;
+    // Magic data word of the companion server's messages.
+    static constexpr std::uint64_t kCompanionMagic = 20200227;
+    // The tray menu and its exit item.
+    static constexpr int kTrayMenuId = 1024;
+    static constexpr int kTrayExitItem = 2;
+
+    enum Page { kKeyboardPage = 0, kTabletPage = 1, kPenPage = 2, kSystemPage = 3 };
+
+    explicit ZMainFrame2(MainFrameServices services);
+    ~ZMainFrame2() override;
+
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
+    void OnTimer(std::uint32_t timerId, std::uint64_t timeMs) override;
+
+    // Shows the window the way it was last (maximised the first time), in front.
+    void ShowWindow();
+    // The tray menu's exit: open dialogs close, the window closes and the program ends.
+    void Exit();
+    // The show request of a second copy.
+    void OnShowRequest();
+
+    platform::EndpointHandle Endpoint() const;
+    QSystemTrayIcon* TrayIcon() const { return m_tray.get(); }
+    bool IsOnline() const { return m_online; }
+    int OuterIndex() const;
+    int PageIndex() const;
+
+    // Timer ids of the four timers, for tests.
+    std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
+    std::uint32_t BatteryTimerId() const { return m_batteryTimer.Id(); }
+
+signals:
+    // The window closed for good (exit); the program's loop ends.
+    void Finished();
+
+protected:
+    QWidget* CreateUI() override;
+    void InitSize() override;
+    void InitWindow() override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QWidget* BuildTopBar(QWidget* parent);
+    QWidget* BuildLeftBar(QWidget* parent);
+    QWidget* BuildBottomBar(QWidget* parent);
+    QWidget* BuildDeviceContent(QWidget* parent);
+    void BuildTray();
+
+    void OnEndpointMessage(const platform::EndpointMessage& message);
+    void OnDevConnected();
+    void OnDevDisconnected();
+    void RefreshAppCombo(const std::string& selectPath = {});
+    void OpenDeviceList();
+    void AddApplication();
+    void SelectPage(Page page);
+    void SetTrayIcon(bool online);
+    std::string DisplayName(const ZDevInfo& info) const;
+    void Teardown();
+
+    MainFrameServices m_services;
+    std::unique_ptr<platform::IEndpoint> m_endpoint;
+
+    QStackedWidget* m_outer = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    ZDisconnectedPage* m_disconnected = nullptr;
+    QButtonGroup m_pageGroup;
+    QPushButton* m_optKeyboard = nullptr;
+    QPushButton* m_optPlate = nullptr;
+    QPushButton* m_optPen = nullptr;
+    QPushButton* m_optSystem = nullptr;
+    ZComboUI* m_appCombo = nullptr;
+    QPushButton* m_addApp = nullptr;
+    QPushButton* m_deleteApp = nullptr;
+    QLabel* m_myDev = nullptr;
+    QLabel* m_battery = nullptr;
+    QLabel* m_bluetooth = nullptr;
+    QPushButton* m_maxButton = nullptr;
+    QPushButton* m_restoreButton = nullptr;
+    QPointer<ZDevListPanel> m_devList;
+
+    std::unique_ptr<QSystemTrayIcon> m_tray;
+    std::unique_ptr<ZMenuUI> m_trayMenu;
+    QIcon m_onlineIcon;
+    QIcon m_offlineIcon;
+    bool m_online = false;
+
+    TimerSlot m_updateTimer;     // A: the silent update check, once
+    TimerSlot m_batteryTimer;    // B: battery level of a wireless device
+    TimerSlot m_companionTimer;  // C: the companion server runs and knows this window
+    TimerSlot m_displayTimer;    // D: a display change settles, once
+
+    bool m_wasMaximised = false;
+    bool m_shownBefore = false;
+    bool m_exiting = false;
+    bool m_tornDown = false;
+};
