@@ -1,0 +1,281 @@
+// The main window on the offscreen platform, with the driver link over a recording fake
+// transport and the hub and timers on a manual main loop.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+
+#include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "driver/DriverFakes.h"
+#include "driver/DriverLink.h"
+#include "i18n/LanguageTable.h"
+#include "platform/ManualMainLoop.h"
+#include "settings/AppConfig.h"
+#include "settings/DeviceCaps.h"
+#include "settings/DeviceDisplayName.h"
+#include "settings/JsonFile.h"
+#include "support/TempDir.h"
+#include "ui/ZMainFrame2.h"
+
+namespace {
+
+const std::string kSource = TABLET_SOURCE_DIR;
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, &bytes);
+    return bytes;
+}
+
+// The description the driver sends for a shipped model, with the type changed when asked.
+ZDevInfo ShippedDevice(const std::string& type, const std::string& renamedType = {}) {
+    Json::Value catalogue;
+    ReadJsonFile(kSource + "/data/sim/catalogue.json", &catalogue);
+    for (const Json::Value& device : catalogue) {
+        if (device["sDevType"].asString() == type) {
+            Json::Value copy = device;
+            if (!renamedType.empty()) {
+                copy["sDevType"] = renamedType;
+                copy["UUID"] = renamedType + "-UUID";
+            }
+            return ParseDevInfo(copy);
+        }
+    }
+    ADD_FAILURE() << "no shipped model " << type;
+    return {};
+}
+
+struct FakeProfiles : IProfileStore {
+    std::map<std::string, std::vector<std::string>> apps;
+    std::vector<std::string> ListProfiles(const std::string& devType) override { return apps[devType]; }
+    int AddProfile(const std::string& devType, const std::string& path) override {
+        apps[devType].push_back(path);
+        return static_cast<int>(apps[devType].size()) - 1;
+    }
+    int RemoveProfile(const std::string& devType, const std::string& path) override {
+        auto& list = apps[devType];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (list[i] == path) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    bool EnsureDeviceDefaults(const std::string&) override { return true; }
+};
+
+class MainFrameTest : public ::testing::Test {
+protected:
+    MainFrameTest()
+        : config(AppConfigSources{
+              [](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+                  *bytes = FileBytes(kSource + "/data/cfg/" + entry);
+                  return !bytes->empty();
+              },
+              dir.Path(), dir.Path(), {}}),
+          link(DriverLinkServices{loop, endpoints, processes, defaults, tablet},
+               DriverLinkConfig{dir.Path(), dir.Path(), "Veltra", Json::Value()}) {
+        config.Config().LoadAppConfig();
+        config.Config().LoadColors();
+        std::vector<std::uint8_t> lang = FileBytes(kSource + "/data/pack/Lang.json");
+        LanguageTable::Instance().Load(LanguageSources{
+            [lang](const std::string&, std::vector<std::uint8_t>* bytes) {
+                *bytes = lang;
+                return true;
+            },
+            {}, dir / "Lang.cfg", "en_US.UTF-8"});
+        LanguageTable::Instance().SetCurrentLanguage("English");
+        const char* program = std::getenv("TABLET_PROGRAM_DIR");
+        caps.Table();  // installed empty; filled from the built pack when present
+        if (program != nullptr) {
+            LoadCapabilityTable(program);
+        }
+        endpoints.SetDriver(77);
+        link.Device().ConnectDriver();
+
+        MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false};
+        services.deviceDisplayName = [](const ZDevInfo& info) {
+            return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
+                                     "English");
+        };
+        window = std::make_unique<ZMainFrame2>(std::move(services));
+        window->Create();
+        window->show();
+        loop.RunPending();
+        endpoints.Clear();
+    }
+
+    void Connect(const ZDevInfo& info) {
+        link.Device().AddDeviceIfNew(info);
+        link.Device().SetCurrentDevice(info);
+        loop.RunPending();
+    }
+    void Disconnect() {
+        link.Device().SetCurrentDevice(ZDevInfo());
+        loop.RunPending();
+    }
+    template <typename T>
+    T* Find(const char* name) {
+        return window->findChild<T*>(name);
+    }
+
+    TempDir dir;
+    CmdMsgHub::ScopedInstance hub;
+    LanguageTable::ScopedInstance language;
+    AppConfig::ScopedInstance config;
+    ZCapabilityTable::ScopedInstance caps;
+    platform::ManualMainLoop loop;
+    FakeEndpoints endpoints;
+    FakeProcesses processes;
+    FakeDefaults defaults;
+    FakeTablet tablet;
+    FakeProfiles profiles;
+    DriverLinkScope link;
+    std::unique_ptr<ZMainFrame2> window;
+};
+
+TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePages) {
+    EXPECT_EQ(window->OuterIndex(), 0);
+    EXPECT_FALSE(window->IsOnline());
+    Connect(ShippedDevice("VELTRA_T860W"));
+    EXPECT_EQ(window->OuterIndex(), 1);
+    EXPECT_TRUE(window->IsOnline());
+    EXPECT_EQ(window->PageIndex(), ZMainFrame2::kPenPage);
+    const QString label = Find<QLabel>("CLableUI_MyDev")->text();
+    EXPECT_TRUE(label.startsWith(QString::fromStdString(ShippedDevice("VELTRA_T860W").sProductName_Abroad)) ||
+                label.contains("T860W"))
+        << label.toStdString();
+    EXPECT_TRUE(label.endsWith("(Connected)")) << label.toStdString();
+    Disconnect();
+    EXPECT_EQ(window->OuterIndex(), 0);
+    EXPECT_FALSE(window->IsOnline());
+}
+
+TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPage) {
+    const struct {
+        const char* type;
+        bool keyboard;
+    } cases[] = {{"VELTRA_K900", true}, {"ORVEX_K12", true}, {"X_VELTRA_K900", false},
+                 {"VELTRA_T430", false}};
+    for (const auto& c : cases) {
+        Connect(ShippedDevice(c.keyboard ? "VELTRA_K900" : "VELTRA_T430", c.type));
+        EXPECT_EQ(!Find<QAbstractButton>("COptionUI_Keyboard")->isHidden(), c.keyboard) << c.type;
+        EXPECT_EQ(Find<QAbstractButton>("COptionUI_DigitalPen")->isHidden(), c.keyboard) << c.type;
+        EXPECT_EQ(Find<QAbstractButton>("COptionUI_DigitalPlate")->isHidden(), c.keyboard) << c.type;
+        EXPECT_EQ(window->PageIndex(), c.keyboard ? ZMainFrame2::kKeyboardPage : ZMainFrame2::kPenPage)
+            << c.type;
+        Disconnect();
+    }
+}
+
+TEST_F(MainFrameTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
+    QTest::mouseClick(Find<QAbstractButton>("CButtonUI_Close"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    window->close();  // the window manager's close hides as well
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(endpoints.SentCmds().empty());
+
+    bool finished = false;
+    QObject::connect(window.get(), &ZMainFrame2::Finished, [&] { finished = true; });
+    window->TrayIcon()->contextMenu()->actions().front()->trigger();
+    EXPECT_TRUE(finished);
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21});
+}
+
+TEST_F(MainFrameTest, BatteryLevelIsAskedTenSecondsAfterStartAndThenEveryThreeMinutes) {
+    Connect(ShippedDevice("VELTRA_T640BT"));
+    ASSERT_TRUE(CurDevInfo().Has(kDevBattery));
+    endpoints.Clear();  // connecting asks once at once
+    // The connect tick goes out every 2 s as well; only the battery requests count here.
+    const auto asked = [&] {
+        const auto cmds = endpoints.SentCmds();
+        return std::count(cmds.begin(), cmds.end(), 17);
+    };
+    loop.Advance(9999 - loop.NowMs());
+    EXPECT_EQ(asked(), 0);
+    loop.Advance(1);
+    EXPECT_EQ(asked(), 1);
+    loop.Advance(179999);
+    EXPECT_EQ(asked(), 1);
+    loop.Advance(1);
+    EXPECT_EQ(asked(), 2);
+    loop.Advance(180000);
+    EXPECT_EQ(asked(), 3);
+}
+
+TEST_F(MainFrameTest, DeviceWithoutBatteryIsNeverAskedForIt) {
+    Connect(ShippedDevice("VELTRA_T430"));
+    endpoints.Clear();
+    loop.Advance(400000);
+    for (int cmd : endpoints.SentCmds()) {
+        EXPECT_NE(cmd, 17);
+    }
+}
+
+TEST_F(MainFrameTest, WithEnglishSelectedNoVisibleTextIsChinese) {
+    const QRegularExpression chinese("[\\x{3400}-\\x{9FFF}]");
+    const auto sweep = [&](const char* state) {
+        for (QWidget* widget : window->findChildren<QWidget*>()) {
+            if (!widget->isVisibleTo(window.get())) {
+                continue;
+            }
+            QStringList texts{widget->toolTip(), widget->windowTitle()};
+            if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+            if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+            if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+                for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+            }
+            for (const QString& text : texts) {
+                EXPECT_FALSE(text.contains(chinese))
+                    << state << ": " << widget->objectName().toStdString() << " shows "
+                    << text.toStdString();
+            }
+        }
+        for (QAction* action : window->TrayIcon()->contextMenu()->actions()) {
+            EXPECT_FALSE(action->text().contains(chinese)) << action->text().toStdString();
+        }
+    };
+    sweep("no device");
+    Connect(ShippedDevice("VELTRA_P16"));
+    sweep("pen display");
+    Disconnect();
+    Connect(ShippedDevice("VELTRA_K900"));
+    sweep("keyboard");
+}
+
+TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    Json::Value added;
+    added["app"] = "/usr/bin/krita";
+    profiles.AddProfile("VELTRA_T860W", "/usr/bin/krita");
+    PostCmdMsg("AddOneNewApp", added);
+    loop.RunPending();
+    auto* combo = Find<QComboBox>("CComboUI_AppList");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentIndex(), 1);
+    EXPECT_EQ(CurrentProfileIndex(), 0);
+
+    endpoints.Clear();
+    PostCmdMsg("CMD_DeleApp", Json::Value("/usr/bin/krita"));
+    loop.RunPending();
+    EXPECT_EQ(combo->count(), 1);
+    EXPECT_EQ(CurrentProfileIndex(), -1);
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
+}
+
+}  // namespace
