@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <QSocketNotifier>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/CLogFile.h"
@@ -33,6 +36,30 @@
 #include "update/ProgramVersion.h"
 
 namespace {
+
+// A termination request (log-out, kill) ends the program through the same path as the tray
+// menu's exit, so the driver hears goodbye and every file is closed.
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+    const char byte = 1;
+    (void)!::write(g_signalPipe[0], &byte, 1);
+}
+
+// Shown windows are marked for the start-up benchmark and the process tests.
+class ShowMarker : public QObject {
+public:
+    explicit ShowMarker(StartupProbe& probe) : m_probe(probe) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            m_probe.Mark("visible");
+        }
+        return false;
+    }
+
+private:
+    StartupProbe& m_probe;
+};
 
 bool FromArchive(const char* type, int id, const std::string& entry,
                  std::vector<std::uint8_t>* bytes) {
@@ -225,15 +252,37 @@ int COrvexTabletApp::Run() {
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
     };
-    services.trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    // TABLET_TRAY=1 or 0 overrides what the desktop reports (headless runs and tests).
+    const char* trayOverride = std::getenv("TABLET_TRAY");
+    services.trayAvailable = trayOverride != nullptr ? std::string(trayOverride) == "1"
+                                                     : QSystemTrayIcon::isSystemTrayAvailable();
+    const bool trayAvailable = services.trayAvailable;
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
+    ShowMarker showMarker(d.probe);
+    window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window->move(screen->availableGeometry().center() - window->rect().center());
     }
     QObject::connect(window.get(), &ZMainFrame2::Finished, &d.qt, &QApplication::quit);
-    if (!QSystemTrayIcon::isSystemTrayAvailable()) {
+    if (!trayAvailable) {
         window->show();
+    }
+    std::unique_ptr<QSocketNotifier> terminate;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+        terminate = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
+        QObject::connect(terminate.get(), &QSocketNotifier::activated, window.get(), [&window] {
+            char byte = 0;
+            (void)!::read(g_signalPipe[1], &byte, 1);
+            window->Exit();
+        });
+        struct sigaction action {};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        sigaction(SIGTERM, &action, nullptr);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGHUP, &action, nullptr);
     }
     d.probe.Mark("tray");
     if (d.probe.Enabled() && std::getenv("TABLET_STARTUP_PROBE_EXIT") != nullptr) {
@@ -243,6 +292,8 @@ int COrvexTabletApp::Run() {
     d.qt.exec();
 
     // 12-13. Teardown.
+    window->removeEventFilter(&showMarker);
+    terminate.reset();
     window.reset();
     d.instance.Release();
     TerminateByName(*d.system.processes, "DisplaySettings");
