@@ -9,20 +9,10 @@ cmake --preset dev >/dev/null
 cmake --build --preset dev
 
 bin="$root/build/bin"
-if [ ! -x "$bin/TabletSettings" ]; then
-  echo "The app itself is not built yet: this checkout holds the core libraries and tests only."
-  exit 0
-fi
-
-# The app starts the driver simulator itself when no driver answers; starting it first
-# shows its plain-words log in this terminal.
-if [ -x "$bin/TabletDriver" ]; then
-  "$bin/TabletDriver" &
-  driver=$!
-  trap 'kill "$driver" 2>/dev/null || true' EXIT
-fi
-
+# The app starts the driver simulator ($bin/TabletDriver) itself when no driver answers; the
+# simulator's plain-words log appears in this terminal.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: running under Xvfb (take screenshots with scripts/screenshots.sh)."
   exec xvfb-run -a -s "-screen 0 1600x1000x24" "$bin/TabletSettings" "$@"
 fi
-"$bin/TabletSettings" "$@"
+exec "$bin/TabletSettings" "$@"
