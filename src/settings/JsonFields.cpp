@@ -88,20 +88,3 @@ std::string ReadString(const Json::Value& object, const char* name) {
     }
     return member->asString();
 }
-
-bool ParseJsonText(const std::string& bytes, Json::Value* out) {
-    std::size_t start = 0;
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        start = 3;
-    }
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value parsed;
-    std::string errors;
-    const char* begin = bytes.data() + start;
-    if (!reader->parse(begin, bytes.data() + bytes.size(), &parsed, &errors)) {
-        return false;
-    }
-    *out = std::move(parsed);
-    return true;
-}

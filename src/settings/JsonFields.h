@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "settings/JsonRead.h"  // ParseJsonText, shared with the device tables
+
 // The member `name` of `object`, or nullptr when `object` is not an object or lacks it.
 const Json::Value* FindMember(const Json::Value& object, const char* name);
 
@@ -24,5 +26,3 @@ bool ReadBool(const Json::Value& object, const char* name, bool missing);
 // A string member as UTF-8; anything else reads empty.
 std::string ReadString(const Json::Value& object, const char* name);
 
-// Parses UTF-8 JSON text, skipping a leading byte-order mark.
-bool ParseJsonText(const std::string& bytes, Json::Value* out);
