@@ -25,4 +25,3 @@ double ReadReal(const Json::Value& object, const char* name, double missing);
 bool ReadBool(const Json::Value& object, const char* name, bool missing);
 // A string member as UTF-8; anything else reads empty.
 std::string ReadString(const Json::Value& object, const char* name);
-

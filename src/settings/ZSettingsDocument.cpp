@@ -54,8 +54,7 @@ ZSettingsDocument& ZSettingsDocument::Instance() {
     return inert;
 }
 
-ZSettingsDocument::ScopedInstance::ScopedInstance(SettingsDocumentEnv env,
-                                                  IDriverCommands& driver,
+ZSettingsDocument::ScopedInstance::ScopedInstance(SettingsDocumentEnv env, IDriverCommands& driver,
                                                   ICurrentDevice& device)
     : m_document(std::make_unique<ZSettingsDocument>(std::move(env), driver, device)),
       m_previous(g_instance) {

@@ -273,7 +273,8 @@ TEST_F(SettingsDriverBridgeTest, TheSimulatorDescribesEveryShippedModelAsTheCata
     ASSERT_TRUE(loop.RunUntil([&] {
         GetDeviceUUIDs(&uuids);
         return uuids.size() == catalogue.size();
-    })) << uuids.size() << " devices described";
+    })) << uuids.size()
+        << " devices described";
 
     for (const Json::Value& device : catalogue) {
         SCOPED_TRACE(device["UUID"].asString());
