@@ -88,4 +88,3 @@ std::string ReadString(const Json::Value& object, const char* name) {
     }
     return member->asString();
 }
-

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "settings/JsonRead.h"
+#include "settings/JsonRead.h"  // ParseJsonText, shared with the device tables
 
 // The member `name` of `object`, or nullptr when `object` is not an object or lacks it.
 const Json::Value* FindMember(const Json::Value& object, const char* name);
@@ -25,4 +25,3 @@ double ReadReal(const Json::Value& object, const char* name, double missing);
 bool ReadBool(const Json::Value& object, const char* name, bool missing);
 // A string member as UTF-8; anything else reads empty.
 std::string ReadString(const Json::Value& object, const char* name);
-

@@ -8,4 +8,5 @@ add_library(tablet_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocument.cpp
 )
 tablet_target(tablet_keys)
+# tablet_settings: the shared JSON text parser.
 target_link_libraries(tablet_keys PUBLIC tablet_settings tablet_app PkgConfig::JSONCPP)

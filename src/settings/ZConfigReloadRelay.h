@@ -1,6 +1,8 @@
 // Tells the driver to reload the settings file whenever the document changed for the
 // current device ("UIConfigChanged") or an application profile was added ("AddOneNewApp").
-// The driver link's hub handler answers these two names with command 4.
+// In the program ZVirtualDevice answers these two names itself; the relay serves a program
+// part that runs the document without the driver link, and must never run beside a live
+// ZVirtualDevice (the driver would reload twice per change).
 #pragma once
 
 #include <string>

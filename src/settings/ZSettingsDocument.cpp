@@ -23,7 +23,47 @@ std::string MKeyName(std::int32_t index) {
     return "MKey" + std::to_string(index);
 }
 
+ZSettingsDocument* g_instance = nullptr;
+
+// What the inert document of a process without an installed one talks to: nobody.
+struct NoDriver : IDriverCommands {
+    void SendToCurrentDevice(int) override {}
+};
+struct NoDevice : ICurrentDevice {
+    std::string DeviceType() const override { return {}; }
+    std::int32_t ProfileIndex() const override { return -1; }
+    void SetProfileIndex(std::int32_t) override {}
+};
+
 }  // namespace
+
+ZSettingsDocument& ZSettingsDocument::Instance() {
+    if (g_instance != nullptr) {
+        return *g_instance;
+    }
+    static NoDriver noDriver;
+    static NoDevice noDevice;
+    static ZSettingsDocument inert(
+        [] {
+            SettingsDocumentEnv env;
+            // Without a data folder there is no user file to write; never guess one.
+            env.writeFile = [](const std::string&, const std::string&) { return false; };
+            return env;
+        }(),
+        noDriver, noDevice);
+    return inert;
+}
+
+ZSettingsDocument::ScopedInstance::ScopedInstance(SettingsDocumentEnv env, IDriverCommands& driver,
+                                                  ICurrentDevice& device)
+    : m_document(std::make_unique<ZSettingsDocument>(std::move(env), driver, device)),
+      m_previous(g_instance) {
+    g_instance = m_document.get();
+}
+
+ZSettingsDocument::ScopedInstance::~ScopedInstance() {
+    g_instance = m_previous;
+}
 
 ZSettingsDocument::ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver,
                                      ICurrentDevice& device)

@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,23 @@ class ZSettingsDocument {
 public:
     // `driver` and `device` must outlive the document.
     ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device);
+
+    // The document of the process, which the pages read and write. Until the app installs
+    // one with a ScopedInstance this is an inert document: it holds nothing, reads fail and
+    // nothing is written anywhere.
+    static ZSettingsDocument& Instance();
+    class ScopedInstance {
+    public:
+        ScopedInstance(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device);
+        ~ScopedInstance();
+        ScopedInstance(const ScopedInstance&) = delete;
+        ScopedInstance& operator=(const ScopedInstance&) = delete;
+        ZSettingsDocument& Document() { return *m_document; }
+
+    private:
+        std::unique_ptr<ZSettingsDocument> m_document;
+        ZSettingsDocument* m_previous;
+    };
 
     std::string UserFilePath() const;
     const Json::Value& Document() const { return m_doc; }

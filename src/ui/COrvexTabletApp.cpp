@@ -29,7 +29,7 @@
 #include "settings/DeviceLayout.h"
 #include "settings/EmbeddedResources.h"
 #include "settings/ResourcePack.h"
-#include "settings/ZSettingsDocument.h"
+#include "settings/ZSettingsDriverBridge.h"
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
 #include "ui/ZMainFrame2.h"
@@ -66,21 +66,8 @@ bool FromArchive(const char* type, int id, const std::string& entry,
     return ExtractFromResourceArchive(type, id, entry, bytes);
 }
 
-// The settings document's view of the driver link.
-class DriverCommands : public IDriverCommands {
-public:
-    void SendToCurrentDevice(int cmd) override { DriverSendCmd(cmd); }
-};
-
-class CurrentDevice : public ICurrentDevice {
-public:
-    std::string DeviceType() const override { return CurDevInfo().sDevType; }
-    std::int32_t ProfileIndex() const override { return CurrentProfileIndex(); }
-    void SetProfileIndex(std::int32_t index) override { SetCurrentProfileIndex(index); }
-};
-
-// The device model's and the main window's view of the settings document.
-class DocumentProfiles : public IProfileStore, public IDeviceDefaults {
+// The main window's view of the application profiles in the settings document.
+class DocumentProfiles : public IProfileStore {
 public:
     explicit DocumentProfiles(ZSettingsDocument& document) : m_document(document) {}
     std::vector<std::string> ListProfiles(const std::string& devType) override {
@@ -208,38 +195,20 @@ int COrvexTabletApp::Run() {
     // 7. The device tables and the settings document.
     LoadCapabilityTable(programFolder);
     LoadLayoutTable(programFolder);
-    DriverCommands driverCommands;
-    CurrentDevice currentDevice;
-    SettingsDocumentEnv env;
-    env.dataFolder = dataFolder;
-    env.factoryBytes = [pack](std::string* bytes) {
-        std::vector<std::uint8_t> raw;
-        if (!ExtractFromPack(pack, "EKeySetting.dt", &raw)) {
-            return false;
-        }
-        bytes->assign(raw.begin(), raw.end());
-        return true;
-    };
-    env.hasLayout = [](const std::string& devType) {
-        DeviceLayout layout;
-        return GetDeviceLayout(devType, &layout);
-    };
-    ZSettingsDocument document(env, driverCommands, currentDevice);
-    document.LoadSettingsDocument();
-    DocumentProfiles profiles(document);
+
+    // 7 (cont.) The settings document, wired to the driver link (not started yet).
+    NoTabletContext tablet;
+    ZSettingsDriverBridge bridge(
+        SettingsDriverConfig{programFolder, dataFolder, AppConfig::Instance().GetBrandName(),
+                             AppConfig::Instance().GetCustomerCode()},
+        SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
+    DocumentProfiles profiles(bridge.Document());
 
     // 9. The log, with the version this copy runs.
     AppLog().Open(AppLog().NewLogPath(dataFolder + "/Log"));
     AppLog().Write(std::string("版本号:") + update::kProgramVersion);
 
-    // 11. The driver link and the main window.
-    NoTabletContext tablet;
-    DriverLinkConfig linkConfig{programFolder, dataFolder, AppConfig::Instance().GetBrandName(),
-                                AppConfig::Instance().GetCustomerCode()};
-    DriverLinkScope link(
-        DriverLinkServices{d.loop, d.endpoints, *d.system.processes, profiles, tablet},
-        linkConfig);
-
+    // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
     MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
     services.devicePicture = [programFolder](const std::string& type) {

@@ -47,11 +47,15 @@ struct LogLines {
     }
 };
 
+// Two of the shipped models as data/sim/catalogue.json describes them, under short UUIDs.
 const char* kDevices = R"([
-  {"UUID": "A-1", "sDevType": "VELTRA_T430", "maxX": 15200, "maxY": 9500, "maxP": 8191,
-   "hbtnNum": 4, "pbtnNum": 2, "MKeyCfg": [], "bBattery": true, "PowerRate": 64},
-  {"UUID": "B-2", "sDevType": "VELTRA_P16", "maxX": 34419, "maxY": 19461, "maxP": 16383,
-   "hbtnNum": 6, "MKeyCfg": [{"MKeyType": 2}], "bMonitor": true}
+  {"UUID": "A-1", "sDevType": "VELTRA_T430", "sPenType": "VELTRA_PEN_P05", "maxX": 20320,
+   "maxY": 12700, "maxP": 8191, "hbtnNum": 4, "sbtnNum": 0, "pbtnNum": 2, "MKeyCfg": [],
+   "bPassive": true, "PowerRate": 64},
+  {"UUID": "B-2", "sDevType": "VELTRA_P16", "sPenType": "VELTRA_PEN_P20", "maxX": 68580,
+   "maxY": 38700, "maxP": 16383, "hbtnNum": 14, "sbtnNum": 0, "pbtnNum": 3, "MKeyCfg": [],
+   "bMonitor": true, "bOSD": true, "bHasTitl": true, "bPassive": true, "bLED": true,
+   "bMultimedia": true, "bIsTouchHKey": true, "bIsTouchMonitor": true}
 ])";
 
 class DriverIntegrationTest : public ::testing::Test {

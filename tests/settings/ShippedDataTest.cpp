@@ -337,6 +337,76 @@ TEST_F(ShippedDataTest, SimulatorCatalogueDescribesTheModelsAsTheTablesDo) {
     EXPECT_EQ(pens.size(), 2u);
 }
 
+// The four sources a connected device is seen through name the same models and agree on
+// each model's keys: the driver's description (the simulator catalogue), TabletCfg.dt,
+// TabletLayout.dt and the factory EKeySetting.dt.
+TEST_F(ShippedDataTest, CatalogueTablesAndFactoryCopyAgreeOnEveryModel) {
+    auto names = [](const Json::Value& object) {
+        const std::vector<std::string> members = object.getMemberNames();
+        return std::set<std::string>(members.begin(), members.end());
+    };
+    std::set<std::string> described;
+    std::set<std::string> pens;
+    for (const Json::Value& device : catalogue) {
+        described.insert(device["sDevType"].asString());
+        pens.insert(device["sPenType"].asString());
+    }
+    const Json::Value& layoutRows = ZLayoutTable::Instance().Rows();
+    const std::set<std::string> tables(types.begin(), types.end());
+    std::set<std::string> laidOut = names(layoutRows);
+    laidOut.erase("EKeyView");
+    std::set<std::string> tabletsAndPens = tables;
+    tabletsAndPens.insert(pens.begin(), pens.end());
+    EXPECT_EQ(described, tables) << "catalogue and TabletCfg.dt";
+    EXPECT_EQ(names(factory), tables) << "factory EKeySetting.dt and TabletCfg.dt";
+    EXPECT_EQ(laidOut, tabletsAndPens) << "TabletLayout.dt holds the models and their pens";
+    EXPECT_EQ(names(layoutRows["EKeyView"]), tables) << "key views";
+
+    for (const Json::Value& device : catalogue) {
+        const std::string type = device["sDevType"].asString();
+        SCOPED_TRACE(type);
+        DeviceCaps caps;
+        DeviceLayout layout;
+        DeviceLayout pen;
+        ASSERT_TRUE(GetDeviceCaps(type, &caps));
+        ASSERT_TRUE(GetDeviceLayout(type, &layout));
+        ASSERT_TRUE(GetDeviceLayout(device["sPenType"].asString(), &pen));
+        const Json::Value& row = layoutRows[type];
+        const Json::Value& section = factory[type];
+        const struct {
+            const char* keys;
+            int driver, table, layoutKeys, layoutMembers, factoryKeys;
+        } counts[] = {
+            {"hard", device["hbtnNum"].asInt(), caps.hkeyNum,
+             static_cast<int>(layout.hardKeys.size()), static_cast<int>(row["HKeys"].size()),
+             static_cast<int>(section["HKeys"].size())},
+            {"soft", device["sbtnNum"].asInt(), caps.skeyNum,
+             row.isMember("SKeyArea") ? static_cast<int>(layout.softKeys.size()) : 0,
+             row.isMember("SKeyArea") ? caps.skeyNum : 0,
+             static_cast<int>(section["SKeys"].size())},
+            {"multi-function", static_cast<int>(device["MKeyCfg"].size()), caps.mkeyNum,
+             static_cast<int>(layout.multiKeys.size()), static_cast<int>(row["MKeys"].size()),
+             static_cast<int>(section["MKeys"].size())},
+            // The pen layout and the factory list also hold the tip as key0.
+            {"pen", device["pbtnNum"].asInt(), caps.PenKeyCount,
+             static_cast<int>(pen.hardKeys.size()) - 1,
+             static_cast<int>(layoutRows[device["sPenType"].asString()]["HKeys"].size()) - 1,
+             static_cast<int>(section["PenKeys"].size()) - 1},
+        };
+        for (const auto& c : counts) {
+            EXPECT_EQ(c.table, c.driver) << c.keys << " keys: TabletCfg.dt and the catalogue";
+            EXPECT_EQ(c.layoutKeys, c.driver) << c.keys << " keys: TabletLayout.dt";
+            EXPECT_EQ(c.layoutMembers, c.driver) << c.keys << " keys: members in TabletLayout.dt";
+            EXPECT_EQ(c.factoryKeys, c.driver) << c.keys << " keys: factory EKeySetting.dt";
+        }
+        for (Json::ArrayIndex n = 0; n < device["MKeyCfg"].size(); ++n) {
+            EXPECT_EQ(section["MKeys"]["MKey" + std::to_string(n)]["MKeyType"],
+                      device["MKeyCfg"][n]["MKeyType"])
+                << "MKey" << n;
+        }
+    }
+}
+
 // Together the models show every feature the pages have.
 TEST_F(ShippedDataTest, ModelsCoverEveryFeatureOfThePages) {
     bool wheel = false, touchPad = false, softKeys = false, display = false, wireless = false,

@@ -7,6 +7,12 @@
 
 namespace {
 
+std::string ReadText(const std::string& path) {
+    std::string text;
+    ReadWholeFile(path, &text);
+    return text;
+}
+
 class SettingsDocumentTest : public ::testing::Test, public DocumentTestBase {};
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
@@ -403,36 +409,64 @@ TEST_F(SettingsDocumentTest, OptionSwitchesStoreTellTheDriverAndLog) {
     EXPECT_TRUE(driver.sent.empty()) << "nothing stored, nothing sent";
 }
 
+// Reading every record of every model and profile and writing each back leaves the document
+// as it was: the records hold every member the driver's and the shipped documents carry.
 TEST_F(SettingsDocumentTest, EveryRecordOfTheWholeDocumentWritesBackUnchanged) {
-    PutUserFile(factory);
-    auto doc = Make();
-    ASSERT_TRUE(doc->LoadSettingsDocument());
-    const std::string original = Compact(doc->Document());
-    int records = 0;
-    for (const std::string& type : doc->Document().getMemberNames()) {
-        const auto apps = static_cast<std::int32_t>(doc->Document()[type]["Apps"].size());
-        for (std::int32_t profile = -1; profile < apps; ++profile) {
-            ExpressKeyRecord express;
-            PenRecord pen;
-            ASSERT_TRUE(doc->ReadExpressKeyRecord(type, profile, &express));
-            ASSERT_TRUE(doc->ReadPenRecord(type, profile, &pen));
-            ASSERT_TRUE(doc->WriteExpressKeyRecord(type, profile, express));
-            ASSERT_TRUE(doc->WritePenRecord(type, profile, pen));
-            records += 2;
+    // The shipped factory copy with an application profile per model, as the driver and the
+    // pages leave one: the default profile's key lists and curve, and its path.
+    Json::Value withProfiles = ParseOrNull(ReadText(TABLET_FACTORY_SETTINGS));
+    for (const std::string& type : withProfiles.getMemberNames()) {
+        Json::Value& section = withProfiles[type];
+        Json::Value app(Json::objectValue);
+        for (const char* member :
+             {"HKeys", "SKeys", "PenKeys", "MKeys", "Ctr0X", "Ctr0Y", "Ctr1X", "Ctr1Y"}) {
+            app[member] = section[member];
         }
-        MappingRecord mapping;
-        std::vector<std::int32_t> calibration;
-        ASSERT_TRUE(doc->ReadMappingRecord(type, &mapping));
-        ASSERT_TRUE(doc->WriteMappingRecord(type, mapping));
-        if (doc->Document()[type].isMember("CalibrateParam")) {
-            ASSERT_TRUE(doc->ReadCalibration(type, &calibration));
-            ASSERT_TRUE(doc->WriteCalibration(type, calibration));
-        }
-        ++records;
+        app["AppPath"] = "/usr/bin/krita";
+        section["Apps"].append(app);
     }
-    EXPECT_GT(records, 10);
-    EXPECT_EQ(Compact(doc->Document()), original);
-    EXPECT_EQ(Compact(ParseOrNull(UserFileText())), original);
+    const struct {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"fixture", factory},
+        {"shipped factory copy", ReadText(TABLET_FACTORY_SETTINGS)},
+        {"shipped factory copy with profiles", Compact(withProfiles)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.text.empty());
+        PutUserFile(c.text);
+        auto doc = Make();
+        ASSERT_TRUE(doc->LoadSettingsDocument());
+        const std::string original = Compact(doc->Document());
+        int records = 0;
+        for (const std::string& type : doc->Document().getMemberNames()) {
+            SCOPED_TRACE(type);
+            const auto apps = static_cast<std::int32_t>(doc->Document()[type]["Apps"].size());
+            for (std::int32_t profile = -1; profile < apps; ++profile) {
+                ExpressKeyRecord express;
+                PenRecord pen;
+                ASSERT_TRUE(doc->ReadExpressKeyRecord(type, profile, &express));
+                ASSERT_TRUE(doc->ReadPenRecord(type, profile, &pen));
+                ASSERT_TRUE(doc->WriteExpressKeyRecord(type, profile, express));
+                ASSERT_TRUE(doc->WritePenRecord(type, profile, pen));
+                records += 2;
+            }
+            MappingRecord mapping;
+            std::vector<std::int32_t> calibration;
+            ASSERT_TRUE(doc->ReadMappingRecord(type, &mapping));
+            ASSERT_TRUE(doc->WriteMappingRecord(type, mapping));
+            if (doc->Document()[type].isMember("CalibrateParam")) {
+                ASSERT_TRUE(doc->ReadCalibration(type, &calibration));
+                ASSERT_TRUE(doc->WriteCalibration(type, calibration));
+            }
+            ++records;
+        }
+        EXPECT_GT(records, 10);
+        EXPECT_EQ(Compact(doc->Document()), original);
+        EXPECT_EQ(Compact(ParseOrNull(UserFileText())), original);
+    }
 }
 
 TEST(ConfigReloadRelay, BothChangeMessagesAskTheDriverToReload) {

@@ -7,6 +7,7 @@
 #include <json/writer.h>
 
 #include <sstream>
+#include <vector>
 
 #include "app/SysUtils.h"
 #include "driver/DriverMessage.h"
@@ -73,11 +74,14 @@ std::string CommandName(int cmd) {
 DriverSim::DriverSim(platform::IEndpoints& endpoints, Say say, std::string recordPath)
     : m_endpoints(endpoints), m_say(std::move(say)), m_recordPath(std::move(recordPath)) {}
 
-bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll) {
+bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll,
+                              const std::string& pluggedType) {
     if (!catalogue.isArray()) {
         m_say("the device catalogue is not a JSON array; no devices");
         return false;
     }
+    std::string first;
+    std::string ofType;
     for (const Json::Value& device : catalogue) {
         const std::string uuid =
             device.isObject() && device["UUID"].isString() ? device["UUID"].asString() : "";
@@ -86,10 +90,25 @@ bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll) {
             continue;
         }
         m_catalogue[uuid] = device;
-        if (plugAll || m_plugged.empty()) {
-            m_plugged[uuid] = device;
-            m_say("device plugged in: " + uuid + " (" + device["sDevType"].asString() + ")");
+        if (first.empty()) {
+            first = uuid;
         }
+        if (ofType.empty() && !pluggedType.empty() && device["sDevType"] == pluggedType) {
+            ofType = uuid;
+        }
+    }
+    std::vector<std::string> plug;
+    if (plugAll) {
+        for (const auto& entry : m_catalogue) {
+            plug.push_back(entry.first);
+        }
+    } else if (!ofType.empty() || !first.empty()) {
+        plug.push_back(!ofType.empty() ? ofType : first);
+    }
+    for (const std::string& uuid : plug) {
+        const Json::Value& device = m_catalogue[uuid];
+        m_plugged[uuid] = device;
+        m_say("device plugged in: " + uuid + " (" + device["sDevType"].asString() + ")");
     }
     return true;
 }

@@ -21,8 +21,11 @@ public:
 
     DriverSim(platform::IEndpoints& endpoints, Say say, std::string recordPath);
 
-    // The devices known and plugged in. False (with a line said) when `catalogue` is no array.
-    bool LoadCatalogue(const Json::Value& catalogue, bool plugAll);
+    // The devices known and plugged in: all of them with `plugAll`, else the first of type
+    // `pluggedType` (the first device when none has that type). False (with a line said) when
+    // `catalogue` is no array.
+    bool LoadCatalogue(const Json::Value& catalogue, bool plugAll,
+                       const std::string& pluggedType = {});
     // The decoded start-up argument of the settings program.
     void TakeStartupArgument(const std::string& argument);
     void SetOwnHandle(platform::EndpointHandle handle) { m_self = handle; }

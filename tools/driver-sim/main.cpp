@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     } else {
         std::istringstream in(BuiltInCatalogue());
         Json::parseFromStream(Json::CharReaderBuilder(), in, &catalogue, &errors);
-        sim.LoadCatalogue(catalogue, false);
+        sim.LoadCatalogue(catalogue, false, BuiltInPluggedType());
     }
     if (argc >= 2) {
         sim.TakeStartupArgument(argv[1]);

@@ -1,0 +1,300 @@
+// The settings document and the driver link wired as the program wires them, against the real
+// driver simulator with its built-in catalogue of the shipped models and the real data.rs.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
+#include "platform/ManualMainLoop.h"
+#include "platform/posix/PosixEndpoints.h"
+#include "platform/posix/PosixProcesses.h"
+#include "settings/DeviceCaps.h"
+#include "settings/DeviceLayout.h"
+#include "settings/JsonRead.h"
+#include "settings/ResourcePack.h"
+#include "settings/ZSettingsDriverBridge.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr std::uint32_t kSimControlMessage = 0x8001;  // the simulator's control requests
+constexpr int kDisplayChanged = 5;                    // a harmless command that marks a point
+
+std::string ProgramDir() {
+    const char* dir = std::getenv("TABLET_PROGRAM_DIR");
+    return dir != nullptr ? dir : "";
+}
+
+Json::Value Parse(const std::string& text) {
+    Json::Value value;
+    ParseJsonText(text, &value);
+    return value;
+}
+
+std::string FactoryText() {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_TRUE(ExtractFromPack(ResourcePackPath(ProgramDir()), "EKeySetting.dt", &bytes));
+    return std::string(bytes.begin(), bytes.end());
+}
+
+struct NoTablet : ITabletContext {
+    void OpenTabletContext() override {}
+    void CloseTabletContext() override {}
+};
+
+class SettingsDriverBridgeTest : public ::testing::Test {
+protected:
+    TempDir dir;
+    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+    ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
+    ScopedEnv record{"TABLETSIM_RECORD", dir / "record.jsonl"};
+    ScopedEnv noDevices{"TABLETSIM_DEVICES", std::nullopt};  // the built-in catalogue
+    ZCapabilityTable::ScopedInstance caps;
+    ZLayoutTable::ScopedInstance layouts;
+    platform::posix::PosixEndpoints endpoints{[](const std::string&) {}};
+    platform::posix::PosixProcesses processes;
+    CmdMsgHub::ScopedInstance hub;
+    platform::ManualMainLoop loop;
+    NoTablet tablet;
+    std::unique_ptr<ZSettingsDriverBridge> bridge;
+    std::unique_ptr<platform::IEndpoint> client;
+    std::vector<pid_t> started;
+
+    std::string DataFolder() const { return dir / "config/Veltra/data"; }
+    std::string UserFile() const { return DataFolder() + "/EKeySetting.dt"; }
+
+    void SetUp() override {
+        ASSERT_FALSE(ProgramDir().empty()) << "TABLET_PROGRAM_DIR names the program folder";
+        hub.Hub().SetHubWindow(&loop);
+        ASSERT_TRUE(LoadCapabilityTable(ProgramDir()));
+        ASSERT_TRUE(LoadLayoutTable(ProgramDir()));
+    }
+
+    void Start() {
+        SettingsDriverConfig cfg;
+        cfg.programFolder = ProgramDir();
+        cfg.dataFolder = DataFolder();
+        cfg.brandName = "Veltra";
+        cfg.customerCode.append("VT001");
+        bridge = std::make_unique<ZSettingsDriverBridge>(
+            cfg, SettingsDriverServices{loop, endpoints, processes, tablet});
+        client =
+            endpoints.Create({{"VeltraWndMark", 7}}, loop,
+                             [](const platform::EndpointMessage& m) { DriverRouteMessage(m); });
+        ASSERT_NE(client, nullptr);
+        DriverSetClientWnd(client->Handle());
+    }
+
+    void TearDown() override {
+        if (bridge) {
+            DriverStop();
+            if (DriverHandle() != 0) {
+                Control(R"({"op": "quit"})");
+                loop.RunUntil([&] { return DriverHandle() == 0; }, std::chrono::seconds(5));
+            }
+        }
+        for (const pid_t pid : started) {
+            if (IsOurChild(pid)) {
+                ::kill(pid, SIGKILL);  // a simulator this test started that is still running
+            }
+        }
+        client.reset();
+        bridge.reset();
+    }
+
+    static bool IsOurChild(pid_t pid) {
+        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+        std::string stat;
+        std::getline(in, stat);
+        const std::size_t end = stat.rfind(')');
+        if (end == std::string::npos) {
+            return false;
+        }
+        std::istringstream fields(stat.substr(end + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        return parent == ::getpid() && state != 'Z';
+    }
+
+    platform::EndpointHandle DriverHandle() {
+        const platform::EndpointHandle handle = endpoints.Find(kDriverWndProperty, kDriverWndMark);
+        const pid_t pid = static_cast<pid_t>(handle >> 20);  // handles carry their process id
+        if (handle != 0 && std::find(started.begin(), started.end(), pid) == started.end()) {
+            started.push_back(pid);
+        }
+        return handle;
+    }
+
+    bool Control(const std::string& request) {
+        platform::EndpointMessage message;
+        message.message = kSimControlMessage;
+        message.data = request;
+        return endpoints.Send(DriverHandle(), message).has_value();
+    }
+
+    // The commands the simulator received, in order.
+    std::vector<Json::Value> Received() {
+        std::string text;
+        std::vector<Json::Value> lines;
+        ReadWholeFile(dir / "record.jsonl", &text);
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            const Json::Value json = Parse(line);
+            if (json.isMember("cmd")) {
+                lines.push_back(json);
+            }
+        }
+        return lines;
+    }
+
+    int CountReceived(int cmd, std::size_t from = 0) {
+        const std::vector<Json::Value> lines = Received();
+        int count = 0;
+        for (std::size_t i = from; i < lines.size(); ++i) {
+            count += lines[i]["cmd"] == cmd ? 1 : 0;
+        }
+        return count;
+    }
+
+    // Everything posted so far is handled, and the simulator has recorded all it was sent
+    // before: the marker command travels behind them on the same ordered channel.
+    void Settle() {
+        loop.RunPending();
+        const int markers = CountReceived(kDisplayChanged);
+        DriverSendCmd(kDisplayChanged);
+        ASSERT_TRUE(loop.RunUntil([&] { return CountReceived(kDisplayChanged) > markers; }));
+    }
+
+    void ConnectUntilCurrent(const std::string& uuid) {
+        ASSERT_TRUE(DriverLink()->StartWork());
+        ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; }));
+        loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+        ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == uuid; }))
+            << "current: " << CurDevInfo().UUID;
+    }
+};
+
+TEST_F(SettingsDriverBridgeTest, FirstStartWritesTheFactoryCopyIntoAnEmptyDataFolder) {
+    ASSERT_FALSE(FolderExists(DataFolder()));
+    Start();
+    EXPECT_TRUE(bridge->DocumentLoaded());
+    std::string written;
+    ASSERT_TRUE(ReadWholeFile(UserFile(), &written));
+    EXPECT_EQ(written, FactoryText());
+    // The pages reach the same document through the process-wide accessor.
+    EXPECT_EQ(&ZSettingsDocument::Instance(), &bridge->Document());
+    PenRecord pen;
+    EXPECT_TRUE(ZSettingsDocument::Instance().ReadPenRecord("VELTRA_T860W", -1, &pen));
+
+    // Once the program is torn down, a late caller finds an inert document that writes
+    // nothing, not the user's file.
+    client.reset();
+    bridge.reset();
+    EXPECT_FALSE(ZSettingsDocument::Instance().ReadPenRecord("VELTRA_T860W", -1, &pen));
+    EXPECT_FALSE(ZSettingsDocument::Instance().SaveSettingsDocument());
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(UserFile(), &after));
+    EXPECT_EQ(after, written);
+}
+
+TEST_F(SettingsDriverBridgeTest, APluggedDeviceGetsItsFactorySectionAndAWriteReloadsTheDriverOnce) {
+    // A user file that knows another model only: the plugged wheel tablet has no section yet.
+    const Json::Value factory = Parse(FactoryText());
+    Json::Value user(Json::objectValue);
+    user["VELTRA_T430"] = factory["VELTRA_T430"];
+    user["VELTRA_T430"]["MouseSpeed"] = 3;  // the user's own change, kept
+    CreateFolders(DataFolder());
+    ASSERT_TRUE(WriteWholeFile(UserFile(), Json::FastWriter().write(user)));
+
+    Start();
+    ConnectUntilCurrent("VT-T860W-0002");
+    EXPECT_EQ(CurDevInfo().sDevType, "VELTRA_T860W");
+    EXPECT_EQ(CurDevInfo().MKeyType[0], 4);
+    EXPECT_EQ(CurDevInfo().sPenType, "VELTRA_PEN_P20");
+
+    const Json::Value& doc = bridge->Document().Document();
+    EXPECT_EQ(doc["VELTRA_T860W"], factory["VELTRA_T860W"]);
+    EXPECT_EQ(doc["VELTRA_T430"]["MouseSpeed"].asInt(), 3);
+    std::string onDisk;
+    ASSERT_TRUE(ReadWholeFile(UserFile(), &onDisk));
+    EXPECT_EQ(Parse(onDisk), doc);
+
+    // A pen record written through the current-device path: saved, and the driver is told to
+    // reload exactly once, for the current device.
+    Settle();
+    const std::size_t before = Received().size();
+    PenRecord pen;
+    ASSERT_TRUE(bridge->Document().ReadCurrentPenRecord(&pen));
+    pen.mouseSpeed = pen.mouseSpeed == 7 ? 8 : 7;
+    ASSERT_TRUE(bridge->Document().WriteCurrentPenRecord(pen));
+    Settle();
+    const std::vector<Json::Value> after = Received();
+    std::vector<Json::Value> reloads;
+    for (std::size_t i = before; i < after.size(); ++i) {
+        if (after[i]["cmd"] == CMD_DRV_ReloadConfig) reloads.push_back(after[i]);
+    }
+    ASSERT_EQ(reloads.size(), 1u);
+    EXPECT_EQ(reloads[0]["param"]["UUID"].asString(), "VT-T860W-0002");
+    ASSERT_TRUE(ReadWholeFile(UserFile(), &onDisk));
+    EXPECT_EQ(Parse(onDisk)["VELTRA_T860W"]["MouseSpeed"].asInt(), pen.mouseSpeed);
+
+    // A new application profile announced by the list dialog: one reload as well.
+    const std::size_t beforeApp = Received().size();
+    PostCmdMsg("AddOneNewApp", Json::Value("/usr/bin/krita"));
+    Settle();
+    EXPECT_EQ(CountReceived(CMD_DRV_ReloadConfig, beforeApp), 1);
+}
+
+TEST_F(SettingsDriverBridgeTest, TheSimulatorDescribesEveryShippedModelAsTheCatalogueFileDoes) {
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &text));
+    const Json::Value catalogue = Parse(text);
+    ASSERT_EQ(catalogue.size(), 6u);
+
+    Start();
+    ConnectUntilCurrent("VT-T860W-0002");
+    for (const Json::Value& device : catalogue) {
+        ASSERT_TRUE(Control(R"({"op": "plug", "UUID": ")" + device["UUID"].asString() + "\"}"));
+    }
+    std::vector<std::string> uuids;
+    ASSERT_TRUE(loop.RunUntil([&] {
+        GetDeviceUUIDs(&uuids);
+        return uuids.size() == catalogue.size();
+    })) << uuids.size()
+        << " devices described";
+
+    for (const Json::Value& device : catalogue) {
+        SCOPED_TRACE(device["UUID"].asString());
+        ZDevInfo info;
+        ASSERT_TRUE(DriverFindDevice(device["UUID"].asString(), &info));
+        const ZDevInfo expected = ParseDevInfo(device);
+        EXPECT_EQ(info.sDevType, expected.sDevType);
+        EXPECT_EQ(info.sPenType, expected.sPenType);
+        EXPECT_EQ(info.flags, expected.flags);
+        EXPECT_EQ(info.hbtnNum, expected.hbtnNum);
+        EXPECT_EQ(info.sbtnNum, expected.sbtnNum);
+        EXPECT_EQ(info.pbtnNum, expected.pbtnNum);
+        EXPECT_EQ(info.mkeyCount, expected.mkeyCount);
+        EXPECT_EQ(info.MKeyType, expected.MKeyType);
+        EXPECT_EQ(info.Multimedia, expected.Multimedia);
+        EXPECT_EQ(info.sProductName, expected.sProductName);
+        EXPECT_EQ(info.sProductName_Abroad, expected.sProductName_Abroad);
+        // Each model got its section from the factory copy on the way in.
+        EXPECT_TRUE(bridge->Document().Document()[info.sDevType].isObject());
+    }
+}
+
+}  // namespace
