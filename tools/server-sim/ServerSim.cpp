@@ -53,9 +53,10 @@ bool ServerSim::TakeStartupArgument(const std::string& argument) {
         m_say("the start-up argument is not Json=...JsonEnd; running without it");
         return false;
     }
-    m_dataPath = startup["DataPath"].isString() ? startup["DataPath"].asString() : "";
-    m_say("started for brand \"" + startup["BrandName"].asString() + "\", advertisements from \"" +
-          startup["AdUrl"].asString() + "\", server \"" + startup["ServerUrl"].asString() +
+    const Json::Value& given = startup;  // reading must not add members to the record
+    m_dataPath = given["DataPath"].isString() ? given["DataPath"].asString() : "";
+    m_say("started for brand \"" + given["BrandName"].asString() + "\", advertisements from \"" +
+          given["AdUrl"].asString() + "\", server \"" + given["ServerUrl"].asString() +
           "\", data in " + m_dataPath);
     Json::Value line;
     line["start"] = startup;
