@@ -70,8 +70,10 @@ std::vector<std::string> LastLinesOfFile(const std::string& path, std::size_t co
         return lines;
     }
     const std::streamoff size = in.tellg();
-    const std::streamoff start =
-        size > static_cast<std::streamoff>(maxBytes) ? size - static_cast<std::streamoff>(maxBytes) : 0;
+    // One byte more than the limit: it tells whether the cut falls on a line start.
+    const std::streamoff start = size > static_cast<std::streamoff>(maxBytes)
+                                     ? size - static_cast<std::streamoff>(maxBytes) - 1
+                                     : 0;
     in.seekg(start);
     std::string tail(static_cast<std::size_t>(size - start), '\0');
     in.read(tail.data(), static_cast<std::streamsize>(tail.size()));

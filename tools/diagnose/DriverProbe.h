@@ -26,6 +26,8 @@ public:
     // described or `patience` has passed, whichever comes first. False when a probe is running.
     bool Start(Done done, std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
     bool Running() const { return static_cast<bool>(m_done); }
+    // What has come in so far (loop thread).
+    const DriverFindings& Progress() const { return m_findings; }
 
 private:
     void OnMessage(const platform::EndpointMessage& message);
