@@ -2,8 +2,7 @@
 
 #include "platform/IEndpoints.h"
 
-std::vector<std::int64_t> CompanionEndpoints::FindAll(const std::string& name,
-                                                      std::int64_t value) {
+std::vector<std::int64_t> CompanionEndpoints::FindAll(const std::string& name, std::int64_t value) {
     return m_endpoints.FindAll(name, value);
 }
 

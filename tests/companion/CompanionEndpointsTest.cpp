@@ -63,7 +63,8 @@ TEST_F(CompanionEndpointsTest, TwoThreadsSendingAtOnceLoseAndMixNothing) {
         for (int i = 0; i < kEach; ++i) {
             const std::string text = std::string(1, tag) + std::to_string(i) +
                                      std::string(static_cast<std::size_t>(i % 50), tag);
-            EXPECT_TRUE(transport.SendCopyData(target->Handle(), static_cast<std::uint64_t>(i), text));
+            EXPECT_TRUE(
+                transport.SendCopyData(target->Handle(), static_cast<std::uint64_t>(i), text));
         }
     };
     std::thread worker(sendAll, 'w');

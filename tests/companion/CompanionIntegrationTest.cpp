@@ -118,11 +118,10 @@ protected:
         settings.programFolder = programDir;
         user = std::make_unique<ZUser>(settings, transport, processes, mutexes, log,
                                        ZUser::UpdateRunner{});
-        client = endpoints.Create({{"VeltraWndMark", kWndMarkValue}}, loop,
-                                  [this](const platform::EndpointMessage& m) {
-                                      serverMessages.push_back(
-                                          user->OnServerMessage(m.dwData, m.data));
-                                  });
+        client = endpoints.Create(
+            {{"VeltraWndMark", kWndMarkValue}}, loop, [this](const platform::EndpointMessage& m) {
+                serverMessages.push_back(user->OnServerMessage(m.dwData, m.data));
+            });
         ASSERT_NE(client, nullptr);
     }
 

@@ -44,9 +44,15 @@ TEST(DiagnoseLog, LastLinesOfFile) {
         {"only the last ones", "1\n2\n3\n4\n", 2, 1024, {"3", "4"}},
         {"no final line break", "1\n2", 5, 1024, {"1", "2"}},
         {"carriage returns go", "1\r\n2\r\n", 5, 1024, {"1", "2"}},
-        {"a cut on a line start keeps that line", "first line\nsecond\nthird\n", 10, 13,
+        {"a cut on a line start keeps that line",
+         "first line\nsecond\nthird\n",
+         10,
+         13,
          {"second", "third"}},
-        {"a line cut by the byte limit is dropped", "first line\nsecond\nthird\n", 10, 12,
+        {"a line cut by the byte limit is dropped",
+         "first line\nsecond\nthird\n",
+         10,
+         12,
          {"third"}},
         {"empty file", "", 5, 1024, {}},
         {"none asked", "1\n", 0, 1024, {}},
@@ -80,7 +86,8 @@ TEST(DiagnoseReport, ShowsEveryFinding) {
     description["bBattery"] = true;
     description["PowerRate"] = 64;
     findings.driver.devices = {{"A-1", "VELTRA_T430", description}, {"B-2", "VELTRA_P16", {}}};
-    findings.displays = {{"HDMI-1", 0, 0, 1920, 1080, 1.0, true}, {"DP-2", 1920, 0, 2560, 1440, 1.5, false}};
+    findings.displays = {{"HDMI-1", 0, 0, 1920, 1080, 1.0, true},
+                         {"DP-2", 1920, 0, 2560, 1440, 1.5, false}};
 
     const std::string report = BuildReport(findings);
     EXPECT_TRUE(Contains(report, "Veltra diagnostic report")) << report;

@@ -25,8 +25,8 @@ protected:
     platform::posix::PosixEndpoints endpoints{[](const std::string&) {}};
     platform::ManualMainLoop loop;
     std::unique_ptr<platform::IEndpoint> driver;
-    std::vector<Json::Value> commands;  // what the driver received
-    std::vector<std::string> listed;    // the UUIDs the driver lists
+    std::vector<Json::Value> commands;             // what the driver received
+    std::vector<std::string> listed;               // the UUIDs the driver lists
     std::map<std::string, Json::Value> described;  // the ones it answers command 3 for
     int doneCalls = 0;
     std::optional<DriverFindings> findings;

@@ -33,8 +33,8 @@ void DescribeDevice(std::ostringstream& out, const DriverFindings::Device& devic
         out << "  pen display\n";
     }
     if (d["bWireless"].asBool() || d["bBattery"].asBool()) {
-        out << "  battery " << (Text(d["PowerRate"]).empty() ? "unknown" : Text(d["PowerRate"]) + " %")
-            << "\n";
+        out << "  battery "
+            << (Text(d["PowerRate"]).empty() ? "unknown" : Text(d["PowerRate"]) + " %") << "\n";
     }
 }
 
@@ -136,9 +136,8 @@ std::string BuildReport(const DiagnoseFindings& findings) {
     }
     for (const DisplayFindings& display : findings.displays) {
         out << "- " << (display.name.empty() ? std::string("(unnamed)") : display.name) << ": "
-            << display.width << " x " << display.height << " at " << display.x << ", "
-            << display.y << ", scale " << display.scale
-            << (display.primary ? ", primary" : "") << "\n";
+            << display.width << " x " << display.height << " at " << display.x << ", " << display.y
+            << ", scale " << display.scale << (display.primary ? ", primary" : "") << "\n";
     }
 
     Section(out, "Log");

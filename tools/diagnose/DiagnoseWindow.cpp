@@ -82,13 +82,14 @@ void DiagnoseWindow::BringToFront() {
 }
 
 void DiagnoseWindow::SaveToFile() {
-    const QString path = QFileDialog::getSaveFileName(
-        this, tr("Save the diagnostic report"), QDir::home().filePath("tablet-diagnosis.txt"),
-        tr("Text files (*.txt);;All files (*)"));
+    const QString path = QFileDialog::getSaveFileName(this, tr("Save the diagnostic report"),
+                                                      QDir::home().filePath("tablet-diagnosis.txt"),
+                                                      tr("Text files (*.txt);;All files (*)"));
     if (path.isEmpty()) {
         return;
     }
     if (!SaveReport(path.toStdString(), m_report)) {
-        QMessageBox::warning(this, windowTitle(), tr("The report could not be saved to %1.").arg(path));
+        QMessageBox::warning(this, windowTitle(),
+                             tr("The report could not be saved to %1.").arg(path));
     }
 }

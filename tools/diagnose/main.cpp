@@ -15,6 +15,7 @@
 #include "DiagnoseWindow.h"
 #include "DriverProbe.h"
 #include "ShippedBrand.h"
+#include "ShowRequest.h"
 #include "app/SysUtils.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "platform/posix/PosixKnownFolders.h"
@@ -122,15 +123,13 @@ int main(int argc, char** argv) {
     DiagnoseWindow window(refresh);
     windowPtr = &window;
 
-    auto endpoint = endpoints.Create(
-        {{property, kWndPropValue}}, loop, [&window](const platform::EndpointMessage& m) {
-            Json::Value message;
-            if (m.message == platform::kCopyDataMessage && ParseObject(m.data, &message) &&
-                message["cmd"] == "OpenDiagnose") {
-                Say("asked to show myself");
-                window.BringToFront();
-            }
-        });
+    auto endpoint = endpoints.Create({{property, kWndPropValue}}, loop,
+                                     [&window](const platform::EndpointMessage& m) {
+                                         if (IsShowRequest(m)) {
+                                             Say("asked to show myself");
+                                             window.BringToFront();
+                                         }
+                                     });
     if (!endpoint) {
         Say("cannot open the endpoint " + property + "; the settings program will not find me");
     } else {

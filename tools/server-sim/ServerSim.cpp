@@ -124,9 +124,9 @@ void ServerSim::OnControl(const std::string& text) {
         message["cmd"] = Json::Int64{kAdListCmd};
         message["data"] = request.isMember("data") ? request["data"] : DefaultAdList(m_dataPath);
         Json::StyledWriter writer;
-        SendToClient(kServerCopyDataMagic, writer.write(message),
-                     "the advertisement list (" + std::to_string(message["data"].size()) +
-                         " entries)");
+        SendToClient(
+            kServerCopyDataMagic, writer.write(message),
+            "the advertisement list (" + std::to_string(message["data"].size()) + " entries)");
     } else if (op == "raw") {
         const std::uint64_t dwData =
             request["dwData"].isIntegral() ? request["dwData"].asUInt64() : 0;

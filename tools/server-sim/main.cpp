@@ -82,9 +82,10 @@ int main(int argc, char** argv) {
         Say("usage: TabletServer [--brand NAME] [\"Json=...JsonEnd\" | --ctl '<json>']");
         return 2;
     }
-    const std::string brand = options.brand.empty()
-                                  ? ShippedBrandName(platform::posix::PosixKnownFolders().ProgramFolder())
-                                  : options.brand;
+    const std::string brand =
+        options.brand.empty()
+            ? ShippedBrandName(platform::posix::PosixKnownFolders().ProgramFolder())
+            : options.brand;
     const std::string property = brand + "Server";
     if (options.hasControl) {
         return Control(property, options.control);
