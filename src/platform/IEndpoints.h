@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/IMainLoop.h"
 
@@ -56,6 +57,9 @@ public:
 
     // The first live endpoint, in handle order, whose property `name` equals `value`; 0 if none.
     virtual EndpointHandle Find(const std::string& name, std::int64_t value) = 0;
+
+    // Every live endpoint whose property `name` equals `value`, in handle order; empty if none.
+    virtual std::vector<EndpointHandle> FindAll(const std::string& name, std::int64_t value) = 0;
 
     // Delivers the message and waits for the reply, at most kSendCap. Empty when the endpoint
     // is gone, refuses the message or does not reply in time.

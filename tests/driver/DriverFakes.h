@@ -33,6 +33,12 @@ public:
         return nullptr;
     }
     platform::EndpointHandle Find(const std::string& name, std::int64_t value) override;
+    std::vector<platform::EndpointHandle> FindAll(const std::string& name,
+                                                  std::int64_t value) override {
+        const platform::EndpointHandle found = Find(name, value);
+        return found == 0 ? std::vector<platform::EndpointHandle>{}
+                          : std::vector<platform::EndpointHandle>{found};
+    }
     std::optional<std::int64_t> Send(platform::EndpointHandle to,
                                      const platform::EndpointMessage& message) override;
     bool Post(platform::EndpointHandle to, const platform::EndpointMessage& message) override;

@@ -129,6 +129,35 @@ TEST_F(EndpointsTest, FilesOfADeadEndpointAreSkippedAndRemoved) {
     EXPECT_FALSE(FileExists(stale));
 }
 
+// Broadcasts reach every endpoint marked so: all live ones, in handle order, nothing else.
+TEST_F(EndpointsTest, FindAllListsEveryLiveMatchInHandleOrder) {
+    EXPECT_TRUE(endpoints.FindAll("VeltraServer", 19810815).empty());
+
+    // A dead endpoint with the right mark, at the lowest handle, must not be listed.
+    ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(1), R"({"VeltraServer":19810815})"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, endpoints.SocketPath(1).c_str(), sizeof(address.sun_path) - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+    ::close(listener);
+
+    auto first = Open({{"VeltraServer", 19810815}});
+    auto otherValue = Open({{"VeltraServer", 19810816}});
+    auto otherName = Open({{"VeltraDiagnose", 19810815}});
+    auto second = Open({{"VeltraServer", 19810815}, {"Extra", 1}});
+    ASSERT_TRUE(first && second && otherValue && otherName);
+
+    const std::vector<platform::EndpointHandle> expected{first->Handle(), second->Handle()};
+    EXPECT_EQ(endpoints.FindAll("VeltraServer", 19810815), expected);
+    EXPECT_EQ(endpoints.Find("VeltraServer", 19810815), first->Handle());
+    EXPECT_FALSE(FileExists(endpoints.PropsPath(1)));
+
+    first.reset();
+    EXPECT_EQ(endpoints.FindAll("VeltraServer", 19810815),
+              std::vector<platform::EndpointHandle>{second->Handle()});
+}
+
 TEST_F(EndpointsTest, SenderIsReleasedBeforeTheOwnerHandlesAndOrderIsKept) {
     auto target = Open({{"Target", 1}});
     ASSERT_NE(target, nullptr);

@@ -1,14 +1,12 @@
 #include "DriverSim.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <json/reader.h>
 #include <json/writer.h>
 
 #include <sstream>
 #include <vector>
 
+#include "SimRecord.h"
 #include "app/SysUtils.h"
 #include "driver/DriverMessage.h"
 #include "driver/DriverProtocol.h"
@@ -20,12 +18,6 @@ bool ParseText(const std::string& text, Json::Value* value) {
     std::string errors;
     std::istringstream in(text);
     return Json::parseFromStream(builder, in, value, &errors);
-}
-
-std::string OneLine(const Json::Value& value) {
-    Json::StreamWriterBuilder builder;
-    builder["indentation"] = "";
-    return Json::writeString(builder, value);
 }
 
 std::string CommandName(int cmd) {
@@ -128,18 +120,10 @@ void DriverSim::TakeStartupArgument(const std::string& argument) {
     }
     m_say("started for brand \"" + startup["BrandName"].asString() + "\", settings in " +
           startup["DataPath"].asString() + ", settings window " + std::to_string(m_client));
-    if (!m_recordPath.empty()) {
-        Json::Value line;
-        line["start"] = startup;
-        line["argument"] = argument;
-        const std::string text = OneLine(line) + "\n";
-        const int fd =
-            ::open(m_recordPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            (void)!::write(fd, text.data(), text.size());
-            ::close(fd);
-        }
-    }
+    Json::Value line;
+    line["start"] = startup;
+    line["argument"] = argument;
+    AppendRecordLine(m_recordPath, line);
 }
 
 void DriverSim::OnMessage(const platform::EndpointMessage& message) {
@@ -153,32 +137,9 @@ void DriverSim::OnMessage(const platform::EndpointMessage& message) {
 }
 
 void DriverSim::Record(const platform::EndpointMessage& message, const Json::Value* json) {
-    if (m_recordPath.empty()) {
-        return;
-    }
-    Json::Value line(Json::objectValue);
-    if (json != nullptr && json->isObject()) {
-        line["cmd"] = (*json)["cmd"];
-        line["param"] = json->isMember("param") ? (*json)["param"] : *json;
-    } else if (json != nullptr) {
-        line["cmd"] = Json::Value();
-        line["param"] = *json;
-    } else {
-        line["cmd"] = Json::Value();
-        line["param"] = message.data;
-    }
-    line["wParam"] = Json::Int64(message.wParam);
-    line["dwData"] = Json::UInt64(message.dwData);
-    line["cbData"] = Json::UInt64(message.data.size());
-    // One write per line with O_APPEND, so a reader never sees half a line mixed with another.
-    const std::string text = OneLine(line) + "\n";
-    const int fd = ::open(m_recordPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    if (!AppendRecordLine(m_recordPath, RecordLine(message, json))) {
         m_say("cannot write the record file " + m_recordPath);
-        return;
     }
-    (void)!::write(fd, text.data(), text.size());
-    ::close(fd);
 }
 
 void DriverSim::OnCommand(const platform::EndpointMessage& message) {

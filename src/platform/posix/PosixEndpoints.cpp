@@ -221,8 +221,19 @@ std::unique_ptr<IEndpoint> PosixEndpoints::Create(const EndpointProperties& prop
 }
 
 EndpointHandle PosixEndpoints::Find(const std::string& name, std::int64_t value) {
+    const std::vector<EndpointHandle> found = Scan(name, value, true);
+    return found.empty() ? 0 : found.front();
+}
+
+std::vector<EndpointHandle> PosixEndpoints::FindAll(const std::string& name, std::int64_t value) {
+    return Scan(name, value, false);
+}
+
+std::vector<EndpointHandle> PosixEndpoints::Scan(const std::string& name, std::int64_t value,
+                                                 bool firstOnly) {
+    std::vector<EndpointHandle> found;
     if (m_folder.empty()) {
-        return 0;
+        return found;
     }
     std::vector<EndpointHandle> handles;
     std::error_code ec;
@@ -260,7 +271,11 @@ EndpointHandle PosixEndpoints::Find(const std::string& name, std::int64_t value)
             ConnectEndpointSocket(SocketPath(handle), std::chrono::milliseconds(200), &error);
         if (fd >= 0) {
             ::close(fd);
-            return handle;
+            found.push_back(handle);
+            if (firstOnly) {
+                break;
+            }
+            continue;
         }
         if (errno == ECONNREFUSED || errno == ENOENT) {
             // Left behind by an endpoint whose process died.
@@ -268,7 +283,7 @@ EndpointHandle PosixEndpoints::Find(const std::string& name, std::int64_t value)
             std::filesystem::remove(SocketPath(handle), ec);
         }
     }
-    return 0;
+    return found;
 }
 
 std::shared_ptr<PosixEndpoints::Connection> PosixEndpoints::ConnectionTo(EndpointHandle to) {

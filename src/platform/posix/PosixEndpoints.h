@@ -9,6 +9,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/IEndpoints.h"
 
@@ -40,6 +41,7 @@ public:
     std::unique_ptr<IEndpoint> Create(const EndpointProperties& properties, IMainLoop& loop,
                                       EndpointReceiver receiver) override;
     EndpointHandle Find(const std::string& name, std::int64_t value) override;
+    std::vector<EndpointHandle> FindAll(const std::string& name, std::int64_t value) override;
     std::optional<std::int64_t> Send(EndpointHandle to, const EndpointMessage& message) override;
     bool Post(EndpointHandle to, const EndpointMessage& message) override;
 
@@ -49,6 +51,9 @@ public:
 
 private:
     struct Connection;
+    // The live endpoints marked name = value in handle order; stops after the first when
+    // `firstOnly`.
+    std::vector<EndpointHandle> Scan(const std::string& name, std::int64_t value, bool firstOnly);
     std::optional<std::int64_t> Deliver(EndpointHandle to, const EndpointMessage& message,
                                         bool posted);
     std::shared_ptr<Connection> ConnectionTo(EndpointHandle to);
