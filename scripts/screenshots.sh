@@ -32,7 +32,11 @@ shoot() {  # shoot <name> <devices json>
       sleep 4
       import -window root '$out/$name.png'
       kill \$app; wait \$app 2>/dev/null || true" >/dev/null 2>&1
-  pkill -f "TABLET_IPC_DIR=$work" 2>/dev/null || true
+  # The app started the simulators; they outlive it like a real driver would.
+  for peer in TabletDriver TabletServer; do
+    TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" ASAN_OPTIONS=detect_leaks=0 \
+      timeout 10 "$bin/$peer" --ctl '{"op":"quit"}' >/dev/null 2>&1 || true
+  done
   rm -rf "$work"
   echo "$out/$name.png"
 }

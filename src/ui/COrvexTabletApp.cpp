@@ -33,7 +33,13 @@
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
 #include "ui/ZMainFrame2.h"
+#include "companion/CompanionEndpoints.h"
+#include "companion/ZUser.h"
+#include "platform/Locale.h"
 #include "update/ProgramVersion.h"
+#include "update/RegionFilter.h"
+#include "update/UpdateFetcher.h"
+#include "update/ZUpdateCheck.h"
 
 namespace {
 
@@ -208,6 +214,29 @@ int COrvexTabletApp::Run() {
     AppLog().Open(AppLog().NewLogPath(dataFolder + "/Log"));
     AppLog().Write(std::string("版本号:") + update::kProgramVersion);
 
+    // 10. The companion server link, which also runs the update checks on its worker.
+    const AppConfig& brand = AppConfig::Instance();
+    std::unique_ptr<update::UpdateFetcher> fetcher = update::UpdateFetcher::MakeDefault();
+    update::ZUpdateCheck updateCheck(
+        update::UpdateCheckSettings{brand.GetUpdateDescUrl(), update::kProgramVersion,
+                                    folders.ExecutablePath(),
+                                    update::RegionCodeFromLocaleName(platform::UserLocaleName())},
+        *fetcher, AppLog());
+    CompanionEndpoints companionTransport(d.endpoints);
+    ZUser user(ZUserSettings{brand.GetBrandName(), brand.GetAdUrl(), brand.GetServerUrl(),
+                             dataFolder, programFolder},
+               companionTransport, *d.system.processes, *d.system.mutexes, AppLog(),
+               [&updateCheck](const Json::Value& command) { updateCheck.Run(command); });
+    user.EnsureServerRunning();
+    AppSettings::Instance().SetCompanionNotify([&user](const std::string& setting, bool on) {
+        user.EnsureServerRunning();
+        if (setting == "RecvAdviseMsg") {
+            user.SetAdviceMessages(on);
+        } else if (setting == "EnableFeedback") {
+            user.EnableFeedback(on);
+        }
+    });
+
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
     MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
@@ -217,6 +246,14 @@ int COrvexTabletApp::Run() {
     services.deviceDisplayName = [](const ZDevInfo& info) {
         return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                  GetCurrentLanguage());
+    };
+    services.silentUpdateCheck = [&user] { user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent); };
+    services.ensureCompanion = [&user](platform::EndpointHandle handle) {
+        user.EnsureServerRunning();
+        user.SendClientWindow(handle);
+    };
+    services.companionMessage = [&user](std::uint64_t dwData, const std::string& bytes) {
+        return user.OnServerMessage(dwData, bytes);
     };
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
@@ -264,6 +301,7 @@ int COrvexTabletApp::Run() {
     window->removeEventFilter(&showMarker);
     terminate.reset();
     window.reset();
+    AppSettings::Instance().SetCompanionNotify({});
     d.instance.Release();
     TerminateByName(*d.system.processes, "DisplaySettings");
     return 0;

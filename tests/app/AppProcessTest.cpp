@@ -77,6 +77,7 @@ protected:
             ::waitpid(pid, nullptr, 0);
         }
         Run(bin + "/TabletDriver", {"--ctl", R"({"op":"quit"})"}, true);
+        Run(bin + "/TabletServer", {"--ctl", R"({"op":"quit"})"}, true);
     }
 
     pid_t Run(const std::string& path, std::vector<std::string> args = {}, bool wait = false) {
