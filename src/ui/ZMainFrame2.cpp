@@ -341,13 +341,11 @@ QWidget* ZMainFrame2::BuildBottomBar(QWidget* parent) {
     m_battery->setObjectName("CLableUI_Battery");
     m_battery->hide();
     row->addWidget(m_battery);
-    auto* batteryIcon = new QLabel(bar);
-    batteryIcon->setObjectName("CLableUI_BatteryIcon");
-    batteryIcon->setPixmap(UiSkin::Pixmap("UI\\battery_100.png"));
-    batteryIcon->hide();
-    connect(m_battery, &QObject::objectNameChanged, batteryIcon, [] {});
-    row->addWidget(batteryIcon);
-    m_battery->setProperty("icon", QVariant::fromValue<QObject*>(batteryIcon));
+    m_batteryIcon = new QLabel(bar);
+    m_batteryIcon->setObjectName("CLableUI_BatteryIcon");
+    m_batteryIcon->setPixmap(UiSkin::Pixmap("UI\\battery_100.png"));
+    m_batteryIcon->hide();
+    row->addWidget(m_batteryIcon);
     return bar;
 }
 
@@ -383,7 +381,7 @@ void ZMainFrame2::InitWindow() {
     BuildTray();
 
     // 5. The pen page first.
-    m_optPen->setChecked(true);
+    SelectPage(kPenPage);
 
     // Display changes settle for a second before the pages hear of them.
     const auto watchScreen = [this](QScreen* screen) {
@@ -636,12 +634,12 @@ void ZMainFrame2::OnDevConnected() {
         m_optKeyboard->show();
         m_optPlate->hide();
         m_optPen->hide();
-        m_optKeyboard->setChecked(true);
+        SelectPage(kKeyboardPage);
     } else {
         m_optKeyboard->hide();
         m_optPlate->show();
         m_optPen->show();
-        m_optPen->setChecked(true);
+        SelectPage(kPenPage);
     }
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
@@ -654,9 +652,7 @@ void ZMainFrame2::OnDevConnected() {
     }
     const bool battery = info.Has(kDevBattery);
     m_battery->setVisible(battery);
-    if (auto* icon = qobject_cast<QLabel*>(m_battery->property("icon").value<QObject*>())) {
-        icon->setVisible(battery);
-    }
+    m_batteryIcon->setVisible(battery);
     m_bluetooth->setVisible(info.Has(kDevBluetooth));
     if (battery) {
         DriverSendCmd(CMD_DRV_QueryPower);
@@ -669,9 +665,7 @@ void ZMainFrame2::OnDevDisconnected() {
     m_pages->hide();
     m_myDev->clear();
     m_battery->hide();
-    if (auto* icon = qobject_cast<QLabel*>(m_battery->property("icon").value<QObject*>())) {
-        icon->hide();
-    }
+    m_batteryIcon->hide();
     m_bluetooth->hide();
     m_appCombo->clear();
     m_deleteApp->setEnabled(false);

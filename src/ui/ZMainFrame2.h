@@ -108,6 +108,7 @@ private:
     QPushButton* m_deleteApp = nullptr;
     QLabel* m_myDev = nullptr;
     QLabel* m_battery = nullptr;
+    QLabel* m_batteryIcon = nullptr;
     QLabel* m_bluetooth = nullptr;
     QPushButton* m_maxButton = nullptr;
     QPushButton* m_restoreButton = nullptr;
