@@ -111,9 +111,11 @@ void BM_CommandRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CommandRoundTrip)->UseRealTime();
 
-bool WriteFull(int fd, const char* data, std::size_t size) {
+// Moves all `size` bytes with `transfer` (::read or ::write), which may take them in parts.
+template <typename Byte, typename Transfer>
+bool TransferFull(int fd, Byte* data, std::size_t size, Transfer transfer) {
     while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
+        const ssize_t n = transfer(fd, data, size);
         if (n <= 0) {
             return false;
         }
@@ -123,16 +125,12 @@ bool WriteFull(int fd, const char* data, std::size_t size) {
     return true;
 }
 
+bool WriteFull(int fd, const char* data, std::size_t size) {
+    return TransferFull(fd, data, size, ::write);
+}
+
 bool ReadFull(int fd, char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::read(fd, data, size);
-        if (n <= 0) {
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
+    return TransferFull(fd, data, size, ::read);
 }
 
 // The same exchange with nothing in between: a request frame and its one-word reply, then

@@ -113,23 +113,24 @@ void BM_PenChangeAndSave(benchmark::State& state) {
 }
 BENCHMARK(BM_PenChangeAndSave)->Unit(benchmark::kMillisecond);
 
-void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+// Writes the document's bytes to one file over and over with `write`.
+void WriteTheSameBytes(benchmark::State& state,
+                       bool (*write)(const std::string& path, const std::string& bytes)) {
     Folder folder;
     const std::string path = folder.path + "/EKeySetting.dt";
     for (auto _ : state) {
-        benchmark::DoNotOptimize(WriteWholeFile(path, DocumentBytes()));
+        benchmark::DoNotOptimize(write(path, DocumentBytes()));
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
+}
+
+void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
+    WriteTheSameBytes(state, WriteWholeFile);
 }
 BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 void BM_SafeWriteOfTheSameBytes(benchmark::State& state) {
-    Folder folder;
-    const std::string path = folder.path + "/EKeySetting.dt";
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(WriteFileAtomic(path, DocumentBytes()));
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
+    WriteTheSameBytes(state, WriteFileAtomic);
 }
 BENCHMARK(BM_SafeWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 

@@ -2,9 +2,6 @@
 // the driver simulator it starts, in private folders.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,30 +9,20 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 #include "app/SysUtils.h"
+#include "support/RecordFile.h"
+#include "support/SpawnedPrograms.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// Polls a condition until it holds or the deadline passes; the deadline only bounds a failure.
-template <typename Pred>
-bool WaitUntil(Pred pred, std::chrono::milliseconds deadline = std::chrono::seconds(30)) {
-    const auto until = Clock::now() + deadline;
-    while (!pred()) {
-        if (Clock::now() >= until) {
-            return pred();
-        }
-        std::this_thread::yield();
-    }
-    return true;
-}
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path);
@@ -52,15 +39,20 @@ protected:
         std::filesystem::create_directories(dir / "cfg");
         std::filesystem::create_directories(dir / "ipc");
         std::filesystem::permissions(dir / "ipc", std::filesystem::perms::owner_all);
-        WriteWholeFile(dir / "devices.json",
-                       R"([{"UUID": "VT-T860W-0001", "sDevType": "VELTRA_T860W", "sPenType": "VELTRA_PEN_P20",
+        WriteWholeFile(
+            dir / "devices.json",
+            R"([{"UUID": "VT-T860W-0001", "sDevType": "VELTRA_T860W", "sPenType": "VELTRA_PEN_P20",
                             "maxX": 21600, "maxY": 13500, "maxP": 8191, "hbtnNum": 8, "pbtnNum": 3,
                             "MKeyCfg": [{"MKeyType": 4}]}])");
-        env = {"TABLET_IPC_DIR=" + (dir / "ipc"), "XDG_CONFIG_HOME=" + (dir / "cfg"),
-               "TMPDIR=" + dir.Path(), "QT_QPA_PLATFORM=offscreen", "TABLET_TRAY=1",
-               "TABLETSIM_RECORD=" + (dir / "record.jsonl"),
-               "TABLETSIM_DEVICES=" + (dir / "devices.json"),
-               "TABLET_STARTUP_PROBE=" + (dir / "probe.txt"), "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<std::string> env = {"TABLET_IPC_DIR=" + (dir / "ipc"),
+                                        "XDG_CONFIG_HOME=" + (dir / "cfg"),
+                                        "TMPDIR=" + dir.Path(),
+                                        "QT_QPA_PLATFORM=offscreen",
+                                        "TABLET_TRAY=1",
+                                        "TABLETSIM_RECORD=" + (dir / "record.jsonl"),
+                                        "TABLETSIM_DEVICES=" + (dir / "devices.json"),
+                                        "TABLET_STARTUP_PROBE=" + (dir / "probe.txt"),
+                                        "ASAN_OPTIONS=detect_leaks=0"};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("TABLET", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
@@ -69,61 +61,14 @@ protected:
                 env.push_back(entry);
             }
         }
+        programs.SetEnvironment(std::move(env));
     }
 
     ~AppProcessTest() override {
-        for (pid_t pid : started) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-        Run(bin + "/TabletDriver", {"--ctl", R"({"op":"quit"})"}, true);
-        Run(bin + "/TabletServer", {"--ctl", R"({"op":"quit"})"}, true);
-    }
-
-    pid_t Run(const std::string& path, std::vector<std::string> args = {}, bool wait = false) {
-        std::vector<std::string> argv{path};
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<char*> argp;
-        for (auto& a : argv) argp.push_back(a.data());
-        argp.push_back(nullptr);
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argp.data(), envp.data()) != 0) {
-            ADD_FAILURE() << "cannot start " << path;
-            return 0;
-        }
-        if (wait) {
-            ::waitpid(pid, nullptr, 0);
-            return 0;
-        }
-        started.push_back(pid);
-        return pid;
-    }
-
-    // The exit status once the process has ended, or -1 while it still runs at the deadline.
-    int WaitExit(pid_t pid, std::chrono::milliseconds deadline) {
-        int status = -1;
-        const bool ended = WaitUntil(
-            [&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, deadline);
-        if (!ended) {
-            return -1;
-        }
-        std::erase(started, pid);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
-
-    bool Recorded(int cmd) {
-        std::istringstream lines(ReadText(dir / "record.jsonl"));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.find("\"cmd\":" + std::to_string(cmd) + ",") != std::string::npos ||
-                line.find("\"cmd\": " + std::to_string(cmd) + ",") != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
+        programs.KillAll();
+        // The simulators the app started are no children of this process: they are asked.
+        programs.RunToEnd(bin + "/TabletDriver", {"--ctl", R"({"op":"quit"})"});
+        programs.RunToEnd(bin + "/TabletServer", {"--ctl", R"({"op":"quit"})"});
     }
 
     int Marks(const std::string& name) {
@@ -138,18 +83,19 @@ protected:
 
     TempDir dir;
     std::string bin;
-    std::vector<std::string> env;
-    std::vector<pid_t> started;
+    RecordFile record{dir / "record.jsonl"};
+    SpawnedPrograms programs;
 };
 
 TEST_F(AppProcessTest, StartsHiddenInTheTrayWithTheDriverAndHandsOverToASecondCopy) {
     ASSERT_FALSE(bin.empty());
     const auto begin = Clock::now();
-    const pid_t first = Run(bin + "/TabletSettings");
+    const pid_t first = programs.Start(bin + "/TabletSettings");
     // The app starts the simulator itself: no driver endpoint exists yet.
-    ASSERT_TRUE(WaitUntil([&] { return Recorded(2) && Recorded(3) && Recorded(8); }))
-        << ReadText(dir / "record.jsonl");
-    const auto connected = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+    ASSERT_TRUE(WaitUntil([&] { return record.Has(2) && record.Has(3) && record.Has(8); }))
+        << record.Text();
+    const auto connected =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
     std::cout << "driver registered, described and selected after " << connected.count() << " ms\n";
     ASSERT_TRUE(WaitUntil([&] { return Marks("tray") == 1; }));
     EXPECT_EQ(Marks("visible"), 0) << "a tray application starts hidden";
@@ -163,15 +109,15 @@ TEST_F(AppProcessTest, StartsHiddenInTheTrayWithTheDriverAndHandsOverToASecondCo
     EXPECT_NE(log.find("版本号:1.0.0.1"), std::string::npos) << log;
 
     // A second copy shows the first one's window and ends.
-    const pid_t second = Run(bin + "/TabletSettings");
-    EXPECT_EQ(WaitExit(second, std::chrono::seconds(20)), 0);
+    const pid_t second = programs.Start(bin + "/TabletSettings");
+    EXPECT_EQ(programs.WaitExit(second, std::chrono::seconds(20)), 0);
     EXPECT_TRUE(WaitUntil([&] { return Marks("visible") == 1; }));
     EXPECT_EQ(Marks("tray"), 1) << "the second copy built no window";
 
     // A termination request ends the first copy cleanly: the driver hears goodbye.
     ::kill(first, SIGTERM);
-    EXPECT_EQ(WaitExit(first, std::chrono::seconds(20)), 0);
-    EXPECT_TRUE(Recorded(21));
+    EXPECT_EQ(programs.WaitExit(first, std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(record.Has(21));
 }
 
 }  // namespace

@@ -1,14 +1,9 @@
 // The settings document and the driver link wired as the program wires them, against the real
 // driver simulator with its built-in catalogue of the shipped models and the real data.rs.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,12 +19,12 @@
 #include "settings/JsonRead.h"
 #include "settings/ResourcePack.h"
 #include "settings/ZSettingsDriverBridge.h"
-#include "support/TempDir.h"
+#include "support/DriverSimLink.h"
+#include "support/SandboxFolder.h"
 
 namespace {
 
-constexpr std::uint32_t kSimControlMessage = 0x8001;  // the simulator's control requests
-constexpr int kDisplayChanged = 5;                    // a harmless command that marks a point
+constexpr int kDisplayChanged = 5;  // a harmless command that marks a point
 
 std::string ProgramDir() {
     const char* dir = std::getenv("TABLET_PROGRAM_DIR");
@@ -55,10 +50,7 @@ struct NoTablet : ITabletContext {
 
 class SettingsDriverBridgeTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
-    ScopedEnv record{"TABLETSIM_RECORD", dir / "record.jsonl"};
+    SandboxFolder dir;
     ScopedEnv noDevices{"TABLETSIM_DEVICES", std::nullopt};  // the built-in catalogue
     ZCapabilityTable::ScopedInstance caps;
     ZLayoutTable::ScopedInstance layouts;
@@ -66,10 +58,9 @@ protected:
     platform::posix::PosixProcesses processes;
     CmdMsgHub::ScopedInstance hub;
     platform::ManualMainLoop loop;
+    DriverSimLink sim{endpoints, loop, dir.RecordPath()};
     NoTablet tablet;
     std::unique_ptr<ZSettingsDriverBridge> bridge;
-    std::unique_ptr<platform::IEndpoint> client;
-    std::vector<pid_t> started;
 
     std::string DataFolder() const { return dir / "config/Veltra/data"; }
     std::string UserFile() const { return DataFolder() + "/EKeySetting.dt"; }
@@ -89,99 +80,25 @@ protected:
         cfg.customerCode.append("VT001");
         bridge = std::make_unique<ZSettingsDriverBridge>(
             cfg, SettingsDriverServices{loop, endpoints, processes, tablet});
-        client =
-            endpoints.Create({{"VeltraWndMark", 7}}, loop,
-                             [](const platform::EndpointMessage& m) { DriverRouteMessage(m); });
-        ASSERT_NE(client, nullptr);
-        DriverSetClientWnd(client->Handle());
+        ASSERT_NO_FATAL_FAILURE(sim.OpenClient());
     }
 
     void TearDown() override {
-        if (bridge) {
-            DriverStop();
-            if (DriverHandle() != 0) {
-                Control(R"({"op": "quit"})");
-                loop.RunUntil([&] { return DriverHandle() == 0; }, std::chrono::seconds(5));
-            }
-        }
-        for (const pid_t pid : started) {
-            if (IsOurChild(pid)) {
-                ::kill(pid, SIGKILL);  // a simulator this test started that is still running
-            }
-        }
-        client.reset();
+        sim.Shutdown();
         bridge.reset();
-    }
-
-    static bool IsOurChild(pid_t pid) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(in, stat);
-        const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) {
-            return false;
-        }
-        std::istringstream fields(stat.substr(end + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        return parent == ::getpid() && state != 'Z';
-    }
-
-    platform::EndpointHandle DriverHandle() {
-        const platform::EndpointHandle handle = endpoints.Find(kDriverWndProperty, kDriverWndMark);
-        const pid_t pid = static_cast<pid_t>(handle >> 20);  // handles carry their process id
-        if (handle != 0 && std::find(started.begin(), started.end(), pid) == started.end()) {
-            started.push_back(pid);
-        }
-        return handle;
-    }
-
-    bool Control(const std::string& request) {
-        platform::EndpointMessage message;
-        message.message = kSimControlMessage;
-        message.data = request;
-        return endpoints.Send(DriverHandle(), message).has_value();
-    }
-
-    // The commands the simulator received, in order.
-    std::vector<Json::Value> Received() {
-        std::string text;
-        std::vector<Json::Value> lines;
-        ReadWholeFile(dir / "record.jsonl", &text);
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            const Json::Value json = Parse(line);
-            if (json.isMember("cmd")) {
-                lines.push_back(json);
-            }
-        }
-        return lines;
-    }
-
-    int CountReceived(int cmd, std::size_t from = 0) {
-        const std::vector<Json::Value> lines = Received();
-        int count = 0;
-        for (std::size_t i = from; i < lines.size(); ++i) {
-            count += lines[i]["cmd"] == cmd ? 1 : 0;
-        }
-        return count;
     }
 
     // Everything posted so far is handled, and the simulator has recorded all it was sent
     // before: the marker command travels behind them on the same ordered channel.
     void Settle() {
         loop.RunPending();
-        const int markers = CountReceived(kDisplayChanged);
+        const int markers = sim.record.Count(kDisplayChanged);
         DriverSendCmd(kDisplayChanged);
-        ASSERT_TRUE(loop.RunUntil([&] { return CountReceived(kDisplayChanged) > markers; }));
+        ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Count(kDisplayChanged) > markers; }));
     }
 
     void ConnectUntilCurrent(const std::string& uuid) {
-        ASSERT_TRUE(DriverLink()->StartWork());
-        ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; }));
-        loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+        ASSERT_NO_FATAL_FAILURE(sim.StartSimulator());
         ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == uuid; }))
             << "current: " << CurDevInfo().UUID;
     }
@@ -201,7 +118,7 @@ TEST_F(SettingsDriverBridgeTest, FirstStartWritesTheFactoryCopyIntoAnEmptyDataFo
 
     // Once the program is torn down, a late caller finds an inert document that writes
     // nothing, not the user's file.
-    client.reset();
+    sim.client.reset();
     bridge.reset();
     EXPECT_FALSE(ZSettingsDocument::Instance().ReadPenRecord("VELTRA_T860W", -1, &pen));
     EXPECT_FALSE(ZSettingsDocument::Instance().SaveSettingsDocument());
@@ -235,13 +152,13 @@ TEST_F(SettingsDriverBridgeTest, APluggedDeviceGetsItsFactorySectionAndAWriteRel
     // A pen record written through the current-device path: saved, and the driver is told to
     // reload exactly once, for the current device.
     Settle();
-    const std::size_t before = Received().size();
+    const std::size_t before = sim.record.Received().size();
     PenRecord pen;
     ASSERT_TRUE(bridge->Document().ReadCurrentPenRecord(&pen));
     pen.mouseSpeed = pen.mouseSpeed == 7 ? 8 : 7;
     ASSERT_TRUE(bridge->Document().WriteCurrentPenRecord(pen));
     Settle();
-    const std::vector<Json::Value> after = Received();
+    const std::vector<Json::Value> after = sim.record.Received();
     std::vector<Json::Value> reloads;
     for (std::size_t i = before; i < after.size(); ++i) {
         if (after[i]["cmd"] == CMD_DRV_ReloadConfig) reloads.push_back(after[i]);
@@ -252,10 +169,10 @@ TEST_F(SettingsDriverBridgeTest, APluggedDeviceGetsItsFactorySectionAndAWriteRel
     EXPECT_EQ(Parse(onDisk)["VELTRA_T860W"]["MouseSpeed"].asInt(), pen.mouseSpeed);
 
     // A new application profile announced by the list dialog: one reload as well.
-    const std::size_t beforeApp = Received().size();
+    const std::size_t beforeApp = sim.record.Received().size();
     PostCmdMsg("AddOneNewApp", Json::Value("/usr/bin/krita"));
     Settle();
-    EXPECT_EQ(CountReceived(CMD_DRV_ReloadConfig, beforeApp), 1);
+    EXPECT_EQ(sim.record.Count(CMD_DRV_ReloadConfig, beforeApp), 1);
 }
 
 TEST_F(SettingsDriverBridgeTest, TheSimulatorDescribesEveryShippedModelAsTheCatalogueFileDoes) {
@@ -267,7 +184,8 @@ TEST_F(SettingsDriverBridgeTest, TheSimulatorDescribesEveryShippedModelAsTheCata
     Start();
     ConnectUntilCurrent("VT-T860W-0002");
     for (const Json::Value& device : catalogue) {
-        ASSERT_TRUE(Control(R"({"op": "plug", "UUID": ")" + device["UUID"].asString() + "\"}"));
+        ASSERT_TRUE(
+            sim.peer.Control(R"({"op": "plug", "UUID": ")" + device["UUID"].asString() + "\"}"));
     }
     std::vector<std::string> uuids;
     ASSERT_TRUE(loop.RunUntil([&] {

@@ -1,20 +1,13 @@
 // ZUser against the real companion server simulator and the real diagnosis tool in their own
 // processes, over real endpoints in a private IPC folder.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <json/reader.h>
 #include <json/writer.h>
 
-#include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdlib>
-#include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,22 +19,15 @@
 #include "platform/posix/PosixEndpoints.h"
 #include "platform/posix/PosixNamedMutexes.h"
 #include "platform/posix/PosixProcesses.h"
-#include "support/TempDir.h"
+#include "support/PeerProgram.h"
+#include "support/RecordFile.h"
+#include "support/SandboxFolder.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint32_t kSimControlMessage = 0x8001;  // the simulator's control requests
 constexpr std::int64_t kWndMarkValue = 20200821;
-
-Json::Value Parse(const std::string& text) {
-    Json::Value value;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
-    return value;
-}
 
 std::string Styled(const Json::Value& value) {
     Json::StyledWriter writer;
@@ -68,35 +54,15 @@ private:
     std::vector<std::string> m_started;
 };
 
-bool IsOurChild(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const std::size_t end = stat.rfind(')');
-    if (end == std::string::npos) {
-        return false;
-    }
-    std::istringstream fields(stat.substr(end + 2));
-    char state = 0;
-    pid_t parent = 0;
-    fields >> state >> parent;
-    return parent == ::getpid() && state != 'Z';
-}
-
 class CompanionIntegrationTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
-    ScopedEnv record{"TABLETSIM_RECORD", dir / "record.jsonl"};
+    SandboxFolder dir;
     ScopedEnv display{"QT_QPA_PLATFORM", "offscreen"};
-    platform::posix::EndpointLimits limits = [] {
-        platform::posix::EndpointLimits l;
-        l.sendCap = 2000ms;
-        return l;
-    }();
-    platform::posix::PosixEndpoints endpoints{[](const std::string&) {}, {}, limits};
+    platform::posix::PosixEndpoints endpoints{[](const std::string&) {}, {}, {.sendCap = 2000ms}};
     CompanionEndpoints transport{endpoints};
+    PeerProgram server{endpoints, "VeltraServer", ZUser::kWndPropValue};
+    PeerProgram diagnose{endpoints, "VeltraDiagnose", ZUser::kWndPropValue};
+    RecordFile record{dir.RecordPath()};
     CountingProcesses processes;
     platform::posix::PosixNamedMutexes mutexes;
     platform::ManualMainLoop loop;
@@ -104,7 +70,6 @@ protected:
     std::unique_ptr<ZUser> user;
     std::unique_ptr<platform::IEndpoint> client;
     std::vector<bool> serverMessages;  // what OnServerMessage returned, in arrival order
-    std::vector<pid_t> seen;
 
     void SetUp() override {
         const char* programDir = std::getenv("TABLET_PROGRAM_DIR");
@@ -126,67 +91,19 @@ protected:
     }
 
     void TearDown() override {
-        if (Find("VeltraServer") != 0) {
-            Control(R"({"op": "quit"})");
-            loop.RunUntil([&] { return Find("VeltraServer") == 0; }, 5s);
-        }
-        Find("VeltraDiagnose");
+        server.Quit(loop);
+        diagnose.Handle();  // remembers a running tool's process
         user.reset();
-        for (const pid_t pid : seen) {
-            if (IsOurChild(pid)) {
-                ::kill(pid, SIGKILL);  // a program this test started that is still running
-            }
-        }
+        // Programs this test started that are still running.
+        server.KillLeftovers();
+        diagnose.KillLeftovers();
         client.reset();
-    }
-
-    // The endpoint marked "<property>" = 19810815; remembers the process behind it.
-    platform::EndpointHandle Find(const std::string& property) {
-        const auto found = endpoints.FindAll(property, ZUser::kWndPropValue);
-        for (const platform::EndpointHandle handle : found) {
-            const pid_t pid = static_cast<pid_t>(handle >> 20);  // handles carry their process id
-            if (std::find(seen.begin(), seen.end(), pid) == seen.end()) {
-                seen.push_back(pid);
-            }
-        }
-        return found.empty() ? 0 : found.front();
-    }
-
-    bool Control(const std::string& request) {
-        platform::EndpointMessage message;
-        message.message = kSimControlMessage;
-        message.data = request;
-        return endpoints.Send(Find("VeltraServer"), message).has_value();
     }
 
     void StartServer() {
         user->EnsureServerRunning();
-        ASSERT_TRUE(loop.RunUntil([&] { return Find("VeltraServer") != 0; }))
+        ASSERT_TRUE(loop.RunUntil([&] { return server.Handle() != 0; }))
             << "TabletServer did not mark its endpoint";
-    }
-
-    // The record's lines: the start-up line and one per received message.
-    std::vector<Json::Value> RecordLines() {
-        std::string text;
-        std::vector<Json::Value> lines;
-        if (!ReadWholeFile(dir / "record.jsonl", &text)) {
-            return lines;
-        }
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            lines.push_back(Parse(line));
-        }
-        return lines;
-    }
-    std::vector<Json::Value> Received() {
-        std::vector<Json::Value> messages;
-        for (const Json::Value& line : RecordLines()) {
-            if (line.isMember("cmd")) {
-                messages.push_back(line);
-            }
-        }
-        return messages;
     }
 
     std::size_t LogCount(const std::string& part) {
@@ -203,8 +120,8 @@ protected:
 
 TEST_F(CompanionIntegrationTest, ServerGetsTheWrappedStartupArgument) {
     StartServer();
-    ASSERT_TRUE(loop.RunUntil([&] { return !RecordLines().empty(); }));
-    const Json::Value line = RecordLines().front();
+    ASSERT_TRUE(loop.RunUntil([&] { return !record.Lines().empty(); }));
+    const Json::Value line = record.Lines().front();
     ASSERT_TRUE(line.isMember("start")) << line;
     EXPECT_EQ(line["argument"].asString().find('"'), std::string::npos);
     const Json::Value& start = line["start"];
@@ -244,8 +161,8 @@ TEST_F(CompanionIntegrationTest, CompanionCommandsArriveExactlyAsSent) {
         c.send();
     }
     // The server records a message after it released the sender: wait for the lines.
-    ASSERT_TRUE(loop.RunUntil([&] { return Received().size() >= cases.size(); }));
-    const std::vector<Json::Value> received = Received();
+    ASSERT_TRUE(loop.RunUntil([&] { return record.Received().size() >= cases.size(); }));
+    const std::vector<Json::Value> received = record.Received();
     ASSERT_EQ(received.size(), cases.size());
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
@@ -261,17 +178,17 @@ TEST_F(CompanionIntegrationTest, CompanionCommandsArriveExactlyAsSent) {
 TEST_F(CompanionIntegrationTest, ServerAdvertisementListReachesTheLink) {
     StartServer();
     // Before the server knows the client window, a list has nowhere to go.
-    ASSERT_TRUE(Control(R"({"op": "adlist"})"));
+    ASSERT_TRUE(server.Control(R"({"op": "adlist"})"));
     user->SendClientWindow(client->Handle());
-    ASSERT_TRUE(loop.RunUntil([&] { return !Received().empty(); }));
+    ASSERT_TRUE(loop.RunUntil([&] { return !record.Received().empty(); }));
     EXPECT_TRUE(serverMessages.empty());
 
     // Ignored: another mark, another command, an empty list. Then the real list.
-    ASSERT_TRUE(Control(R"({"op": "raw", "dwData": 20200707,
+    ASSERT_TRUE(server.Control(R"({"op": "raw", "dwData": 20200707,
                             "text": "{\"cmd\": 6245, \"data\": [{\"ImgSavePath\": \"x\"}]}"})"));
-    ASSERT_TRUE(Control(R"({"op": "raw", "dwData": 20200227, "text": "{\"cmd\": 6246}"})"));
-    ASSERT_TRUE(Control(R"({"op": "adlist", "data": []})"));
-    ASSERT_TRUE(Control(R"({"op": "adlist", "data": [
+    ASSERT_TRUE(server.Control(R"({"op": "raw", "dwData": 20200227, "text": "{\"cmd\": 6246}"})"));
+    ASSERT_TRUE(server.Control(R"({"op": "adlist", "data": []})"));
+    ASSERT_TRUE(server.Control(R"({"op": "adlist", "data": [
         {"ImgSavePath": "/ads/one.png", "url": "https://example.com/1"},
         {"ImgSavePath": "/ads/two.png", "url": "https://example.com/2"}]})"));
     ASSERT_TRUE(loop.RunUntil([&] { return serverMessages.size() == 4; }));
@@ -292,8 +209,8 @@ TEST_F(CompanionIntegrationTest, ServerIsNotStartedAgainWhileItsLockIsHeld) {
     EXPECT_EQ(endpoints.FindAll("VeltraServer", ZUser::kWndPropValue).size(), 1u);
 
     // The server gone but its lock still held (here by the test): still not started.
-    Control(R"({"op": "quit"})");
-    ASSERT_TRUE(loop.RunUntil([&] { return Find("VeltraServer") == 0; }));
+    server.Control(R"({"op": "quit"})");
+    ASSERT_TRUE(loop.RunUntil([&] { return server.Handle() == 0; }));
     ASSERT_TRUE(loop.RunUntil([&] { return !MutexExists(mutexes, "VeltraServer"); }));
     const auto held = mutexes.TryTake("VeltraServer");
     ASSERT_NE(held, nullptr);
@@ -304,7 +221,7 @@ TEST_F(CompanionIntegrationTest, ServerIsNotStartedAgainWhileItsLockIsHeld) {
 TEST_F(CompanionIntegrationTest, DiagnosisRequestsInQuickSuccessionStartOneTool) {
     EXPECT_TRUE(user->QueueDiagnose());
     EXPECT_FALSE(user->QueueDiagnose());
-    ASSERT_TRUE(loop.RunUntil([&] { return Find("VeltraDiagnose") != 0; }))
+    ASSERT_TRUE(loop.RunUntil([&] { return diagnose.Handle() != 0; }))
         << "Diagnose64 did not mark its endpoint";
     // The item ends once the tool has taken {"cmd": "OpenDiagnose"}; a later request only
     // reaches the running tool.

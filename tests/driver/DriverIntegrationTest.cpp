@@ -8,9 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <mutex>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,29 +21,12 @@
 #include "platform/posix/EndpointFrame.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "platform/posix/PosixProcesses.h"
-#include "support/TempDir.h"
+#include "support/DriverSimLink.h"
+#include "support/LogCollector.h"
+#include "support/ProcessStat.h"
+#include "support/SandboxFolder.h"
 
 namespace {
-
-constexpr std::uint32_t kSimControlMessage = 0x8001;  // the simulator's control requests
-
-struct LogLines {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    void Add(const std::string& line) {
-        std::lock_guard guard(lock);
-        lines.push_back(line);
-    }
-    bool Has(const std::string& part) {
-        std::lock_guard guard(lock);
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 // Two of the shipped models as data/sim/catalogue.json describes them, under short UUIDs.
 const char* kDevices = R"([
@@ -60,28 +41,21 @@ const char* kDevices = R"([
 
 class DriverIntegrationTest : public ::testing::Test {
 protected:
-    TempDir dir;
-    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
-    ScopedEnv config{"XDG_CONFIG_HOME", dir / "config"};
-    ScopedEnv record{"TABLETSIM_RECORD", dir / "record.jsonl"};
+    SandboxFolder dir;
     ScopedEnv devices{"TABLETSIM_DEVICES", dir / "devices.json"};
-    LogLines log;
-    platform::posix::EndpointLimits limits = [] {
-        platform::posix::EndpointLimits l;
-        l.sendCap = std::chrono::milliseconds(1000);
-        l.stall = std::chrono::milliseconds(300);
-        return l;
-    }();
+    LogCollector log;
     platform::posix::PosixEndpoints endpoints{
-        [this](const std::string& line) { log.Add(line); }, {}, limits};
+        log.Sink(),
+        {},
+        {.sendCap = std::chrono::milliseconds(1000), .stall = std::chrono::milliseconds(300)}};
     platform::posix::PosixProcesses processes;
     CmdMsgHub::ScopedInstance hub;
     platform::ManualMainLoop loop;
+    DriverSimLink sim{endpoints, loop, dir.RecordPath()};
     FakeDefaults defaults;
     FakeTablet tablet;
     HubRecorder recorder;
     std::unique_ptr<DriverLinkScope> link;
-    std::unique_ptr<platform::IEndpoint> client;
 
     void SetUp() override {
         ASSERT_TRUE(WriteWholeFile(dir / "devices.json", kDevices));
@@ -96,107 +70,19 @@ protected:
         linkConfig.customerCode.append("VT001");
         link = std::make_unique<DriverLinkScope>(
             DriverLinkServices{loop, endpoints, processes, defaults, tablet}, linkConfig);
-        client =
-            endpoints.Create({{"VeltraWndMark", 7}}, loop,
-                             [](const platform::EndpointMessage& m) { DriverRouteMessage(m); });
-        ASSERT_NE(client, nullptr);
-        DriverSetClientWnd(client->Handle());
+        ASSERT_NO_FATAL_FAILURE(sim.OpenClient());
     }
 
     void TearDown() override {
-        DriverStop();
-        const platform::EndpointHandle driver = DriverHandle();
-        if (driver != 0) {
-            Control(R"({"op": "quit"})");
-            loop.RunUntil([&] { return DriverHandle() == 0; }, std::chrono::seconds(5));
-        }
-        for (const pid_t pid : started) {
-            if (IsOurChild(pid)) {
-                ::kill(pid, SIGKILL);  // a simulator this test started that is still running
-            }
-        }
-        client.reset();
+        sim.Shutdown();
         link.reset();
-    }
-
-    std::vector<pid_t> started;
-
-    static bool IsOurChild(pid_t pid) {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(in, stat);
-        const std::size_t end = stat.rfind(')');
-        if (end == std::string::npos) {
-            return false;
-        }
-        std::istringstream fields(stat.substr(end + 2));
-        char state = 0;
-        pid_t parent = 0;
-        fields >> state >> parent;
-        return parent == ::getpid() && state != 'Z';
-    }
-
-    platform::EndpointHandle DriverHandle() {
-        const platform::EndpointHandle handle = endpoints.Find(kDriverWndProperty, kDriverWndMark);
-        if (handle != 0) {
-            const pid_t pid = static_cast<pid_t>(handle >> 20);  // handles carry their process id
-            if (std::find(started.begin(), started.end(), pid) == started.end()) {
-                started.push_back(pid);
-            }
-        }
-        return handle;
-    }
-
-    bool Control(const std::string& request) {
-        platform::EndpointMessage message;
-        message.message = kSimControlMessage;
-        message.data = request;
-        return endpoints.Send(DriverHandle(), message).has_value();
-    }
-
-    // The messages the simulator received, in order.
-    std::vector<Json::Value> Received() {
-        std::string text;
-        std::vector<Json::Value> lines;
-        if (!ReadWholeFile(dir / "record.jsonl", &text)) {
-            return lines;
-        }
-        std::istringstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            const Json::Value json = ParseJson(line);
-            if (json.isMember("cmd")) {
-                lines.push_back(json);
-            }
-        }
-        return lines;
-    }
-
-    std::vector<int> ReceivedCmds() {
-        std::vector<int> cmds;
-        for (const Json::Value& line : Received()) {
-            cmds.push_back(line["cmd"].isIntegral() ? line["cmd"].asInt() : -1);
-        }
-        return cmds;
-    }
-
-    // The simulator records a message after it released the sender: wait for the line.
-    bool ReceivedCmd(int cmd, const std::string& uuid = "*") {
-        for (const Json::Value& line : Received()) {
-            if (line["cmd"] == cmd && (uuid == "*" || line["param"]["UUID"] == uuid)) {
-                return true;
-            }
-        }
-        return false;
     }
 
     // Starts the link; the first tick starts the simulator and the next one registers.
     void ConnectUntilCurrent(const std::string& uuid) {
-        ASSERT_TRUE(DriverLink()->StartWork());
-        ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; }));
-        loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+        ASSERT_NO_FATAL_FAILURE(sim.StartSimulator());
         ASSERT_TRUE(loop.RunUntil([&] {
-            return CurDevInfo().UUID == uuid && ReceivedCmd(CMD_DRV_SelectDevice, uuid);
+            return CurDevInfo().UUID == uuid && sim.record.Has(CMD_DRV_SelectDevice, uuid);
         })) << "current: "
             << CurDevInfo().UUID;
     }
@@ -206,20 +92,20 @@ TEST_F(DriverIntegrationTest, ConnectListDescribeSelectAndUnplug) {
     ConnectUntilCurrent("B-2");
 
     // The start-up argument as the simulator decoded it.
-    std::string text;
-    ASSERT_TRUE(ReadWholeFile(dir / "record.jsonl", &text));
-    const Json::Value start = ParseJson(text.substr(0, text.find('\n')))["start"];
-    EXPECT_EQ(start["CfgWnd"].asInt64(), client->Handle());
+    const std::vector<Json::Value> lines = sim.record.Lines();
+    ASSERT_FALSE(lines.empty());
+    const Json::Value start = lines.front()["start"];
+    EXPECT_EQ(start["CfgWnd"].asInt64(), sim.client->Handle());
     EXPECT_EQ(start["WndMarkValue"].asInt(), 1981);
     EXPECT_EQ(start["DataPath"].asString(), dir / "config/Veltra/data");
 
     // Register, both descriptions asked for in UUID order, then each selected as it arrives.
-    const std::vector<Json::Value> received = Received();
-    ASSERT_EQ(ReceivedCmds(), (std::vector<int>{2, 3, 3, 8, 8}));
+    const std::vector<Json::Value> received = sim.record.Received();
+    ASSERT_EQ(sim.record.Cmds(), (std::vector<int>{2, 3, 3, 8, 8}));
     const Json::Value& registration = received[0];
     EXPECT_EQ(registration["param"]["UUID"].asString(), "");
-    EXPECT_EQ(registration["param"]["hwnd"].asInt64(), client->Handle());
-    EXPECT_EQ(registration["wParam"].asInt64(), client->Handle());
+    EXPECT_EQ(registration["param"]["hwnd"].asInt64(), sim.client->Handle());
+    EXPECT_EQ(registration["wParam"].asInt64(), sim.client->Handle());
     EXPECT_EQ(registration["dwData"].asUInt64(), 20200707u);
     EXPECT_EQ(registration["param"]["Brand"].asString(), "Veltra");
     EXPECT_EQ(registration["param"]["pid"].asInt64(), ::getpid());
@@ -245,9 +131,9 @@ TEST_F(DriverIntegrationTest, ConnectListDescribeSelectAndUnplug) {
     EXPECT_EQ(recorder.messages.back().second["PowerRate"].asInt(), 64);
     EXPECT_EQ(CurDevInfo().UUID, "A-1");
 
-    ASSERT_TRUE(Control(R"({"op": "unplug", "UUID": "A-1"})"));
+    ASSERT_TRUE(sim.peer.Control(R"({"op": "unplug", "UUID": "A-1"})"));
     ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == "B-2"; }));
-    ASSERT_TRUE(Control(R"({"op": "unplug", "UUID": "B-2"})"));
+    ASSERT_TRUE(sim.peer.Control(R"({"op": "unplug", "UUID": "B-2"})"));
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("DevDisConnected") == 1; }));
     EXPECT_EQ(CurDevInfo().UUID, "");
     std::vector<std::string> uuids;
@@ -257,22 +143,22 @@ TEST_F(DriverIntegrationTest, ConnectListDescribeSelectAndUnplug) {
 
 TEST_F(DriverIntegrationTest, AKilledDriverIsStartedAgainWithinOneTick) {
     ConnectUntilCurrent("B-2");
-    const platform::EndpointHandle first = DriverHandle();
-    ASSERT_EQ(::kill(static_cast<pid_t>(first >> 20), SIGKILL), 0);
-    ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != first; }));
-    ASSERT_EQ(DriverHandle(), 0);
+    const platform::EndpointHandle first = sim.peer.Handle();
+    ASSERT_EQ(::kill(PeerProgram::PidOf(first), SIGKILL), 0);
+    ASSERT_TRUE(loop.RunUntil([&] { return sim.peer.Handle() != first; }));
+    ASSERT_EQ(sim.peer.Handle(), 0);
 
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
-    ASSERT_TRUE(loop.RunUntil([&] { return DriverHandle() != 0; }))
+    ASSERT_TRUE(loop.RunUntil([&] { return sim.peer.Handle() != 0; }))
         << "started again by the next tick";
-    EXPECT_NE(DriverHandle(), first);
+    EXPECT_NE(sim.peer.Handle(), first);
 
     // The device model kept its state; the next tick registers with the new driver.
     EXPECT_EQ(CurDevInfo().UUID, "B-2");
-    const std::size_t before = Received().size();
+    const std::size_t before = sim.record.Received().size();
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] {
-        const auto cmds = ReceivedCmds();
+        const auto cmds = sim.record.Cmds();
         return cmds.size() > before && cmds[before] == CMD_DRV_Register;
     }));
 }
@@ -293,11 +179,11 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
         R"({"op": "notify", "cmd": 261, "param": "B-2"})",
     };
     for (const std::string& request : requests) {
-        ASSERT_TRUE(Control(request)) << request;
+        ASSERT_TRUE(sim.peer.Control(request)) << request;
     }
 
     // By hand, straight at the client endpoint.
-    const std::string path = endpoints.SocketPath(client->Handle());
+    const std::string path = endpoints.SocketPath(sim.client->Handle());
     auto rawConnect = [&] {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -337,7 +223,7 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
     }
 
     // None of it changed the device state, and the link still works.
-    ASSERT_TRUE(Control(R"({"op": "notify", "cmd": 265, "param": {}})"));
+    ASSERT_TRUE(sim.peer.Control(R"({"op": "notify", "cmd": 265, "param": {}})"));
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("ShowCfgWnd") == 1; }));
     EXPECT_EQ(recorder.Count("DevDisConnected"), 0);
     EXPECT_EQ(recorder.Count("DevConnected"), 0);
@@ -346,15 +232,11 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
 
 TEST_F(DriverIntegrationTest, ADriverThatNeverRepliesIsGivenUpAfterTheSendCap) {
     ConnectUntilCurrent("B-2");
-    const platform::EndpointHandle driver = DriverHandle();
-    const pid_t pid = static_cast<pid_t>(driver >> 20);
+    const pid_t pid = PeerProgram::PidOf(sim.peer.Handle());
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     ASSERT_TRUE(loop.RunUntil([&] {
-        std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-        std::string stat;
-        std::getline(in, stat);
-        const std::size_t end = stat.rfind(')');
-        return end != std::string::npos && end + 2 < stat.size() && stat[end + 2] == 'T';
+        const std::optional<ProcessStat> stat = ProcessStat::Of(pid);
+        return stat && stat->state == 'T';
     })) << "the simulator stops";
     DriverSendCmd(CMD_DRV_ReloadConfig);  // returns after the cap instead of hanging
     EXPECT_TRUE(log.Has("no reply within 1000 ms"));
@@ -362,7 +244,7 @@ TEST_F(DriverIntegrationTest, ADriverThatNeverRepliesIsGivenUpAfterTheSendCap) {
     EXPECT_EQ(CurDevInfo().UUID, "B-2");
     // Once it runs again it takes the next command.
     DriverSendCmd(CMD_DRV_DisplayChanged);
-    ASSERT_TRUE(loop.RunUntil([&] { return ReceivedCmd(CMD_DRV_DisplayChanged); }));
+    ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Has(CMD_DRV_DisplayChanged); }));
 }
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +13,7 @@
 #include "platform/ManualMainLoop.h"
 #include "platform/posix/EndpointFrame.h"
 #include "platform/posix/PosixEndpoints.h"
+#include "support/LogCollector.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -21,26 +21,6 @@ namespace {
 using platform::EndpointMessage;
 using platform::posix::EncodeFrame;
 using platform::posix::PosixEndpoints;
-
-struct LogLines {
-    std::mutex lock;
-    std::vector<std::string> lines;
-    platform::posix::LogSink Sink() {
-        return [this](const std::string& line) {
-            std::lock_guard guard(lock);
-            lines.push_back(line);
-        };
-    }
-    bool Has(const std::string& part) {
-        std::lock_guard guard(lock);
-        for (const std::string& line : lines) {
-            if (line.find(part) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 EndpointMessage CopyData(std::uint64_t dwData, const std::string& data, std::int64_t wParam = 0) {
     EndpointMessage message;
@@ -67,15 +47,12 @@ class EndpointsTest : public ::testing::Test {
 protected:
     TempDir dir;
     ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
-    LogLines log;
-    platform::posix::EndpointLimits limits = [] {
-        platform::posix::EndpointLimits l;
-        l.sendCap = std::chrono::milliseconds(400);
-        l.stall = std::chrono::milliseconds(300);
-        l.maxData = 4096;
-        return l;
-    }();
-    PosixEndpoints endpoints{log.Sink(), {}, limits};
+    LogCollector log;
+    PosixEndpoints endpoints{log.Sink(),
+                             {},
+                             {.sendCap = std::chrono::milliseconds(400),
+                              .stall = std::chrono::milliseconds(300),
+                              .maxData = 4096}};
     platform::ManualMainLoop loop;
     std::vector<EndpointMessage> received;
 
@@ -265,7 +242,7 @@ TEST_F(EndpointsTest, APeerThatNeverRepliesIsGivenUpAfterTheCap) {
 
 TEST_F(EndpointsTest, ARefusedIpcFolderMakesEveryOperationFail) {
     ::chmod((dir / "ipc").c_str(), 0755);
-    LogLines refusedLog;
+    LogCollector refusedLog;
     PosixEndpoints refused(refusedLog.Sink());
     EXPECT_TRUE(refusedLog.Has("open to other users"));
     EXPECT_EQ(refused.Create({{"A", 1}}, loop, [](const EndpointMessage&) {}), nullptr);

@@ -9,17 +9,29 @@
 
 namespace {
 
+// The document in `folder` with fakes for the driver and the device; its log goes nowhere.
+struct QuietDocument {
+    explicit QuietDocument(const std::string& folder) : doc(Env(folder), driver, device) {}
+
+    static SettingsDocumentEnv Env(const std::string& folder) {
+        SettingsDocumentEnv env;
+        env.dataFolder = folder;
+        env.log = [](const std::string&) {};
+        return env;
+    }
+
+    FakeDriver driver;
+    FakeDevice device;
+    ZSettingsDocument doc;
+};
+
 // Runs in a child process: a few finished saves, then a save that the system cuts off half
 // way. A file size limit below the document's size makes the kernel end the process with
 // SIGXFSZ in the middle of writing the new content, exactly like a crash or power loss
 // during the save.
 [[noreturn]] void SaveThenDieWhileSaving(const std::string& folder, rlim_t limit) {
-    FakeDriver driver;
-    FakeDevice device;
-    SettingsDocumentEnv env;
-    env.dataFolder = folder;
-    env.log = [](const std::string&) {};
-    ZSettingsDocument doc(env, driver, device);
+    QuietDocument quiet(folder);
+    ZSettingsDocument& doc = quiet.doc;
     if (!doc.LoadSettingsDocument()) {
         _exit(3);
     }
@@ -63,12 +75,8 @@ TEST(SettingsDocumentCrash, AProcessKilledDuringASaveLeavesThePreviousDocument) 
     EXPECT_EQ(doc["VT7003"]["Apps"][17]["Ctr0X"].asInt(), 3) << "the last finished save";
 
     // The next start reads the same document.
-    FakeDriver driver;
-    FakeDevice device;
-    SettingsDocumentEnv env;
-    env.dataFolder = folder;
-    env.log = [](const std::string&) {};
-    ZSettingsDocument reopened(env, driver, device);
+    QuietDocument quiet(folder);
+    ZSettingsDocument& reopened = quiet.doc;
     ASSERT_TRUE(reopened.LoadSettingsDocument());
     PenRecord pen;
     ASSERT_TRUE(reopened.ReadPenRecord("VT7003", 17, &pen));
