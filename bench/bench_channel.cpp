@@ -2,6 +2,7 @@
 // notification 261), next to a bare Unix-socket ping-pong of the same frame sizes. Both ends
 // run pinned to one CPU, so the figures compare the work done rather than cross-CPU wake-ups.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -60,8 +61,26 @@ struct Channel {
         startup.brandName = "Veltra";
         const std::string program =
             std::filesystem::read_symlink("/proc/self/exe").parent_path() / "TabletDriver";
+        // The simulator logs two lines per round trip; they go to a file beside its catalogue
+        // instead of filling the benchmark's output (and waking whoever reads it).
+        const int log = ::open((folder + "/TabletDriver.log").c_str(),
+                               O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        const int savedError = ::dup(STDERR_FILENO);
+        if (log >= 0 && savedError >= 0) {
+            ::dup2(log, STDERR_FILENO);
+        }
         platform::posix::PosixProcesses processes;
-        if (!processes.Start(program, {BuildDriverStartupArgument(startup)})) {
+        const bool started = processes.Start(program, {BuildDriverStartupArgument(startup)});
+        if (log >= 0 && savedError >= 0) {
+            ::dup2(savedError, STDERR_FILENO);
+        }
+        if (savedError >= 0) {
+            ::close(savedError);
+        }
+        if (log >= 0) {
+            ::close(log);
+        }
+        if (!started) {
             return false;
         }
         loop.RunUntil(

@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "app/SysUtils.h"
@@ -39,14 +40,17 @@ CopyDataStruct BuildDriverCommand(const DriverCommandArgs& args) {
 }
 
 std::optional<Json::Value> ParseDriverPayload(const std::string& data) {
-    const std::size_t end = data.find('\0');
-    const std::string text = data.substr(0, end);
-    Json::CharReaderBuilder builder;
-    builder["collectComments"] = false;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    // Building a reader costs more than parsing a short message: keep one per thread (a
+    // reader holds parse state, so threads cannot share it).
+    thread_local const std::unique_ptr<Json::CharReader> reader = [] {
+        Json::CharReaderBuilder builder;
+        builder["collectComments"] = false;
+        return std::unique_ptr<Json::CharReader>(builder.newCharReader());
+    }();
+    const std::size_t end = std::min(data.find('\0'), data.size());
     Json::Value value;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &value, &errors)) {
+    if (!reader->parse(data.data(), data.data() + end, &value, &errors)) {
         return std::nullopt;
     }
     return value;

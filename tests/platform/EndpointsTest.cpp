@@ -12,6 +12,7 @@
 #include "app/SysUtils.h"
 #include "platform/ManualMainLoop.h"
 #include "platform/posix/EndpointFrame.h"
+#include "platform/posix/PosixEndpoint.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "support/LogCollector.h"
 #include "support/TempDir.h"
@@ -238,6 +239,57 @@ TEST_F(EndpointsTest, APeerThatNeverRepliesIsGivenUpAfterTheCap) {
     // A posted message needs no reply and goes through.
     EXPECT_TRUE(endpoints.Post(handle, CopyData(1, "posted")));
     ::close(listener);
+}
+
+// Messages to a peer go over one kept connection. When the peer goes away the next send
+// finds it closed: with nobody at the address it fails quietly; with the peer back at the same
+// address (a restarted process that got the same id) it reaches the new one over a new
+// connection, once, and later messages keep their order.
+TEST_F(EndpointsTest, AKeptConnectionFollowsThePeerThroughARestart) {
+    struct Case {
+        const char* name;
+        bool restart;
+    };
+    for (const Case& c : {Case{"peer gone", false}, Case{"peer restarted", true}}) {
+        SCOPED_TRACE(c.name);
+        received.clear();
+        auto first = Open({{"Target", 1}});
+        ASSERT_NE(first, nullptr);
+        const platform::EndpointHandle handle = first->Handle();
+        ASSERT_EQ(endpoints.Send(handle, CopyData(1, "before")), std::optional<std::int64_t>(0));
+        ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 1; }));
+        first.reset();  // closes the kept connection from the far side
+
+        std::unique_ptr<platform::posix::PosixEndpoint> second;
+        if (c.restart) {
+            platform::posix::PosixEndpoint::Setup setup;
+            setup.handle = handle;
+            setup.socketPath = endpoints.SocketPath(handle);
+            setup.propsPath = endpoints.PropsPath(handle);
+            setup.properties = {{"Target", 1}};
+            setup.limits = limits;
+            second = platform::posix::PosixEndpoint::Open(
+                std::move(setup), loop, [this](const EndpointMessage& m) { received.push_back(m); });
+            ASSERT_NE(second, nullptr);
+        }
+        const std::optional<std::int64_t> expected =
+            c.restart ? std::optional<std::int64_t>(0) : std::nullopt;
+        EXPECT_EQ(endpoints.Send(handle, CopyData(2, "after")), expected);
+        EXPECT_EQ(endpoints.Post(handle, CopyData(3, "posted")), c.restart);
+        EXPECT_EQ(endpoints.Send(handle, CopyData(4, "last")), expected);
+        if (c.restart) {
+            ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 4; }));
+            EXPECT_EQ(received[1].data, "after");
+            EXPECT_EQ(received[2].data, "posted");
+            EXPECT_TRUE(received[2].posted);
+            EXPECT_EQ(received[3].data, "last");
+        } else {
+            loop.RunPending();
+            EXPECT_EQ(received.size(), 1u);
+        }
+        EXPECT_FALSE(log.Has("given up"));
+        EXPECT_FALSE(log.Has("not sent"));
+    }
 }
 
 TEST_F(EndpointsTest, ARefusedIpcFolderMakesEveryOperationFail) {

@@ -137,6 +137,9 @@ void DriverSim::OnMessage(const platform::EndpointMessage& message) {
 }
 
 void DriverSim::Record(const platform::EndpointMessage& message, const Json::Value* json) {
+    if (m_recordPath.empty()) {
+        return;
+    }
     if (!AppendRecordLine(m_recordPath, RecordLine(message, json))) {
         m_say("cannot write the record file " + m_recordPath);
     }

@@ -4,6 +4,9 @@
 // Environment: TABLETSIM_DEVICES (a JSON array of device descriptions, all plugged in),
 // TABLETSIM_RECORD (a file that gets one JSON line per received message), TABLET_IPC_DIR.
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <json/reader.h>
 
@@ -23,8 +26,20 @@
 
 namespace {
 
+// One write per line: the unbuffered error stream would otherwise write each piece apart.
 void Say(const std::string& line) {
-    std::cerr << "TabletDriver: " << line << std::endl;
+    const std::string text = "TabletDriver: " + line + "\n";
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return;
+        }
+        done += static_cast<std::size_t>(n);
+    }
 }
 
 std::string Env(const char* name) {

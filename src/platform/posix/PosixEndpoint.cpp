@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -63,6 +64,7 @@ struct PosixEndpoint::Peer {
     int fd = -1;
     std::string buffer;
     bool sentFrame = false;   // completed at least one frame
+    bool ready = false;       // reported readable by the last wait
     Clock::time_point since;  // start of the current frame, or of the idle wait
 };
 
@@ -80,7 +82,8 @@ std::unique_ptr<PosixEndpoint> PosixEndpoint::Open(Setup setup, IMainLoop& loop,
     std::memcpy(address.sun_path, s.socketPath.c_str(), s.socketPath.size() + 1);
     endpoint->m_listen = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     endpoint->m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    if (endpoint->m_listen < 0 || endpoint->m_wake < 0) {
+    endpoint->m_epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    if (endpoint->m_listen < 0 || endpoint->m_wake < 0 || endpoint->m_epoll < 0) {
         endpoint->Log("endpoint " + s.socketPath + " cannot be opened: " + Errno("socket"));
         return nullptr;
     }
@@ -90,6 +93,14 @@ std::unique_ptr<PosixEndpoint> PosixEndpoint::Open(Setup setup, IMainLoop& loop,
             0 ||
         ::listen(endpoint->m_listen, 64) != 0) {
         endpoint->Log("endpoint " + s.socketPath + " cannot listen: " + Errno("bind/listen"));
+        ::unlink(s.socketPath.c_str());
+        return nullptr;
+    }
+    // The wait set stays registered between waits: a wake-up costs no new registration.
+    if (!endpoint->Watch(endpoint->m_wake) || !endpoint->Watch(endpoint->m_listen)) {
+        endpoint->Log("endpoint " + s.socketPath + " cannot be opened: " + Errno("epoll_ctl"));
+        ::close(endpoint->m_listen);
+        endpoint->m_listen = -1;
         ::unlink(s.socketPath.c_str());
         return nullptr;
     }
@@ -121,6 +132,16 @@ PosixEndpoint::~PosixEndpoint() {
     if (m_wake >= 0) {
         ::close(m_wake);
     }
+    if (m_epoll >= 0) {
+        ::close(m_epoll);
+    }
+}
+
+bool PosixEndpoint::Watch(int fd) {
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.fd = fd;
+    return ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event) == 0;
 }
 
 void PosixEndpoint::Log(const std::string& line) const {
@@ -150,6 +171,11 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
             ::close(fd);
             continue;
         }
+        if (!Watch(fd)) {
+            Log("endpoint " + std::to_string(m_setup.handle) + ": " + Errno("epoll_ctl"));
+            ::close(fd);
+            continue;
+        }
         Peer peer;
         peer.fd = fd;
         peer.since = Clock::now();
@@ -158,13 +184,13 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
 }
 
 bool PosixEndpoint::ReadFrom(Peer& peer) {
-    const std::string where = "endpoint " + std::to_string(m_setup.handle);
+    const auto where = [this] { return "endpoint " + std::to_string(m_setup.handle); };
     char chunk[65536];
     for (;;) {
         const ssize_t got = ::recv(peer.fd, chunk, sizeof(chunk), 0);
         if (got == 0) {
             if (!peer.buffer.empty()) {
-                Log(where + " dropped a truncated frame (" + std::to_string(peer.buffer.size()) +
+                Log(where() + " dropped a truncated frame (" + std::to_string(peer.buffer.size()) +
                     " bytes)");
             }
             return false;
@@ -185,11 +211,11 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
         while (peer.buffer.size() >= kFrameHeaderSize) {
             const FrameHeader header = DecodeFrameHeader(peer.buffer);
             if (header.mark != kFrameMark) {
-                Log(where + " dropped a connection that sent no frame mark");
+                Log(where() + " dropped a connection that sent no frame mark");
                 return false;
             }
             if (header.cbData > m_setup.limits.maxData) {
-                Log(where + " dropped a frame of " + std::to_string(header.cbData) +
+                Log(where() + " dropped a frame of " + std::to_string(header.cbData) +
                     " bytes (limit " + std::to_string(m_setup.limits.maxData) + ")");
                 return false;
             }
@@ -212,7 +238,7 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
                 const std::string reply = EncodeReply(0);
                 if (::send(peer.fd, reply.data(), reply.size(), MSG_NOSIGNAL | MSG_DONTWAIT) !=
                     static_cast<ssize_t>(reply.size())) {
-                    Log(where + " could not reply to its sender");
+                    Log(where() + " could not reply to its sender");
                 }
             }
             m_loop.Post([delivery = m_delivery, message = std::move(message)] {
@@ -221,19 +247,20 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
                 }
             });
         }
+        // A short read took all there was; poll reports the next bytes, which saves asking
+        // once more only to hear that nothing is left.
+        if (static_cast<std::size_t>(got) < sizeof(chunk)) {
+            return true;
+        }
     }
 }
 
 void PosixEndpoint::Run() {
     std::vector<Peer> peers;
     const std::string where = "endpoint " + std::to_string(m_setup.handle);
+    std::vector<Peer> kept;
+    epoll_event events[16];
     for (;;) {
-        std::vector<pollfd> fds;
-        fds.push_back({m_wake, POLLIN, 0});
-        fds.push_back({m_listen, POLLIN, 0});
-        for (const Peer& peer : peers) {
-            fds.push_back({peer.fd, POLLIN, 0});
-        }
         // Wake in time for the earliest stall or idle limit.
         const auto now = Clock::now();
         auto next = now + m_setup.limits.idle;
@@ -244,20 +271,37 @@ void PosixEndpoint::Run() {
         }
         const auto waitMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(next - now).count();
-        const int ready =
-            ::poll(fds.data(), fds.size(), static_cast<int>(std::max<long long>(waitMs, 0) + 1));
+        const int ready = ::epoll_wait(m_epoll, events, std::size(events),
+                                       static_cast<int>(std::max<long long>(waitMs, 0) + 1));
         if (ready < 0 && errno != EINTR) {
-            Log(where + ": " + Errno("poll"));
+            Log(where + ": " + Errno("epoll_wait"));
             break;
         }
-        if (fds[0].revents != 0) {
+        bool stop = false;
+        bool incoming = false;
+        for (int i = 0; i < ready; ++i) {
+            const int fd = events[i].data.fd;
+            if (fd == m_wake) {
+                stop = true;
+            } else if (fd == m_listen) {
+                incoming = true;
+            } else {
+                for (Peer& peer : peers) {
+                    if (peer.fd == fd) {
+                        peer.ready = true;
+                        break;
+                    }
+                }
+            }
+        }
+        if (stop) {
             break;
         }
-        std::vector<Peer> kept;
-        for (std::size_t i = 0; i < peers.size(); ++i) {
-            Peer& peer = peers[i];
+        kept.clear();
+        for (Peer& peer : peers) {
             bool keep = true;
-            if (fds[i + 2].revents != 0) {
+            if (peer.ready) {
+                peer.ready = false;
                 keep = ReadFrom(peer);
             }
             if (keep) {
@@ -276,11 +320,12 @@ void PosixEndpoint::Run() {
             if (keep) {
                 kept.push_back(std::move(peer));
             } else {
+                // Closing the only descriptor of the socket also takes it out of the wait set.
                 ::close(peer.fd);
             }
         }
-        peers = std::move(kept);
-        if (fds[1].revents != 0) {
+        peers.swap(kept);
+        if (incoming) {
             Accept(peers);
         }
     }

@@ -40,6 +40,8 @@ private:
     PosixEndpoint(Setup setup, IMainLoop& loop, EndpointReceiver receiver);
     void Run();
     void Accept(std::vector<Peer>& peers);
+    // Adds the descriptor to the receiver's wait set.
+    bool Watch(int fd);
     // Reads what is there; false when the connection is to be closed.
     bool ReadFrom(Peer& peer);
     void Log(const std::string& line) const;
@@ -48,7 +50,8 @@ private:
     IMainLoop& m_loop;
     std::shared_ptr<Delivery> m_delivery;
     int m_listen = -1;
-    int m_wake = -1;  // eventfd that ends the receiver thread
+    int m_wake = -1;   // eventfd that ends the receiver thread
+    int m_epoll = -1;  // the receiver's wait set: m_wake, m_listen and every peer
     std::thread m_thread;
 };
 

@@ -60,11 +60,23 @@ IoResult WriteAll(int fd, const std::string& bytes, Clock::time_point deadline) 
     return IoResult::Done;
 }
 
-// Reads exactly `size` bytes; *got tells how many arrived before a failure.
+// Reads exactly `size` bytes; *got tells how many arrived before a failure. With
+// `waitFirst` it waits for bytes before the first read (a reply that cannot be there yet).
 IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_point deadline,
-                     std::size_t* got) {
+                     std::size_t* got, bool waitFirst) {
     bytes->assign(size, '\0');
     *got = 0;
+    if (waitFirst) {
+        pollfd p{fd, POLLIN, 0};
+        int ready = 0;
+        do {
+            const auto left = Remaining(deadline);
+            ready = left.count() == 0 ? 0 : ::poll(&p, 1, static_cast<int>(left.count()));
+        } while (ready < 0 && errno == EINTR);
+        if (ready == 0) {
+            return IoResult::TimedOut;
+        }
+    }
     while (*got < size) {
         const ssize_t n = ::recv(fd, bytes->data() + *got, size - *got, MSG_DONTWAIT);
         if (n > 0) {
@@ -317,23 +329,24 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
     if (to <= 0 || m_folder.empty()) {
         return std::nullopt;
     }
-    const std::string target = "endpoint " + std::to_string(to);
+    // Log lines only: built when one is written.
+    const auto target = [to] { return "endpoint " + std::to_string(to); };
     std::string frame;
     if (!EncodeFrame(message, posted, &frame) || message.data.size() > m_limits.maxData) {
-        Log("message to " + target + " not sent: " + std::to_string(message.data.size()) +
+        Log("message to " + target() + " not sent: " + std::to_string(message.data.size()) +
             " bytes is too large");
         return std::nullopt;
     }
     const auto deadline = Clock::now() + m_limits.sendCap;
-    const std::string cap = std::to_string(m_limits.sendCap.count()) + " ms";
+    const auto cap = [this] { return std::to_string(m_limits.sendCap.count()) + " ms"; };
     // A kept connection the peer has closed in the meantime fails at once; one fresh attempt
     // follows. The peer had not taken the frame, since it always replies before handling.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::shared_ptr<Connection> connection = ConnectionTo(to);
         std::unique_lock lock(connection->lock, std::defer_lock);
         if (!lock.try_lock_until(deadline)) {
-            Log("message to " + target +
-                " given up: the peer is still busy with an earlier one after " + cap);
+            Log("message to " + target() +
+                " given up: the peer is still busy with an earlier one after " + cap());
             return std::nullopt;
         }
         const bool reused = connection->fd >= 0;
@@ -343,7 +356,7 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
             if (connection->fd < 0) {
                 // A dead endpoint fails quietly; a foreign one is worth a line.
                 if (errno == EPERM) {
-                    Log("message to " + target + " not sent: " + error);
+                    Log("message to " + target() + " not sent: " + error);
                 }
                 lock.unlock();
                 Forget(to, connection);
@@ -357,7 +370,7 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
         std::string reply;
         std::size_t got = 0;
         if (result == IoResult::Done) {
-            result = ReadExactly(connection->fd, &reply, kFrameReplySize, deadline, &got);
+            result = ReadExactly(connection->fd, &reply, kFrameReplySize, deadline, &got, true);
             if (result == IoResult::Done) {
                 return DecodeReply(reply);
             }
@@ -365,7 +378,7 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
         // Whatever the peer might still send on this connection belongs to this message.
         connection->Close();
         if (result == IoResult::TimedOut) {
-            Log("message to " + target + " given up: no reply within " + cap);
+            Log("message to " + target() + " given up: no reply within " + cap());
             return std::nullopt;
         }
         if (!reused || got > 0) {
