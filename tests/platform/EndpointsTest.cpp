@@ -49,11 +49,10 @@ protected:
     TempDir dir;
     ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
     LogCollector log;
-    PosixEndpoints endpoints{log.Sink(),
-                             {},
-                             {.sendCap = std::chrono::milliseconds(400),
-                              .stall = std::chrono::milliseconds(300),
-                              .maxData = 4096}};
+    const platform::posix::EndpointLimits limits{.sendCap = std::chrono::milliseconds(400),
+                                                 .stall = std::chrono::milliseconds(300),
+                                                 .maxData = 4096};
+    PosixEndpoints endpoints{log.Sink(), {}, limits};
     platform::ManualMainLoop loop;
     std::vector<EndpointMessage> received;
 
