@@ -175,6 +175,7 @@ int COrvexTabletApp::Run() {
         return FromArchive(kResourceZipSkin, kResourceZipSkinId, entry, bytes);
     });
 
+    d.probe.Mark("config");
     // 3. One copy only; a second one shows the first and ends.
     const std::string instanceName = AppConfig::Instance().GetProjectName() + "@Instance";
     if (!d.instance.Acquire(instanceName)) {
@@ -182,6 +183,7 @@ int COrvexTabletApp::Run() {
         return 0;
     }
 
+    d.probe.Mark("instance");
     // 5. Application settings and the language.
     const std::string dataFolder =
         ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
@@ -198,10 +200,12 @@ int COrvexTabletApp::Run() {
         }));
     SetCurrentLanguage(AppSettings::Instance().GetLanguage());
 
+    d.probe.Mark("language");
     // 7. The device tables and the settings document.
     LoadCapabilityTable(programFolder);
     LoadLayoutTable(programFolder);
 
+    d.probe.Mark("tables");
     // 7 (cont.) The settings document, wired to the driver link (not started yet).
     NoTabletContext tablet;
     ZSettingsDriverBridge bridge(
@@ -210,10 +214,12 @@ int COrvexTabletApp::Run() {
         SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
     DocumentProfiles profiles(bridge.Document());
 
+    d.probe.Mark("document");
     // 9. The log, with the version this copy runs.
     AppLog().Open(AppLog().NewLogPath(dataFolder + "/Log"));
     AppLog().Write(std::string("版本号:") + update::kProgramVersion);
 
+    d.probe.Mark("log");
     // 10. The companion server link, which also runs the update checks on its worker.
     const AppConfig& brand = AppConfig::Instance();
     std::unique_ptr<update::UpdateFetcher> fetcher = update::UpdateFetcher::MakeDefault();
@@ -237,6 +243,7 @@ int COrvexTabletApp::Run() {
         }
     });
 
+    d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
     MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
@@ -265,6 +272,7 @@ int COrvexTabletApp::Run() {
     const bool trayAvailable = services.trayAvailable;
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
+    d.probe.Mark("window");
     ShowMarker showMarker(d.probe);
     window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

@@ -21,6 +21,9 @@ public:
     }
     bool Enabled() const { return !m_path.empty(); }
 
+    // A mark without a probe object (before the application exists).
+    static void MarkOnce(const char* name) { StartupProbe().Mark(name); }
+
     void Mark(const char* name) const {
         if (m_path.empty()) {
             return;

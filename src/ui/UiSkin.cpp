@@ -46,7 +46,11 @@ QPixmap UiSkin::Pixmap(const QString& name) {
     QPixmap pixmap;
     const QByteArray bytes = Bytes(name);
     if (!bytes.isEmpty()) {
-        pixmap.loadFromData(bytes);
+        // Naming the format spares probing every image plugin on the first picture.
+        const QByteArray format = name.section('.', -1).toUpper().toLatin1();
+        if (!pixmap.loadFromData(bytes, format.constData())) {
+            pixmap.loadFromData(bytes);
+        }
     }
     cache.insert(name, pixmap);
     return pixmap;

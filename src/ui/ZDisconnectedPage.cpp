@@ -103,17 +103,32 @@ void ZDisconnectedPage::RebuildDots() {
 void ZDisconnectedPage::ShowPicture(int index) {
     m_index = index;
     std::string link;
-    const std::string path = m_carousel->PicturePath(index, &link);
+    m_picture = QString::fromStdString(m_carousel->PicturePath(index, &link));
     m_link = link;
-    m_picture = QString::fromStdString(path);
-    QPixmap pixmap = m_carousel->IsDownloaded() && path != AdCarousel::kFallbackPicture
-                         ? QPixmap(m_picture)
-                         : UiSkin::Pixmap(m_picture);
+    m_pictureLoaded = false;
+    if (isVisible()) {
+        LoadPicture();
+    }
+}
+
+void ZDisconnectedPage::LoadPicture() {
+    if (m_pictureLoaded) {
+        return;
+    }
+    m_pictureLoaded = true;
+    const bool downloaded =
+        m_carousel->IsDownloaded() && m_picture != AdCarousel::kFallbackPicture;
+    QPixmap pixmap = downloaded ? QPixmap(m_picture) : UiSkin::Pixmap(m_picture);
     if (pixmap.isNull()) {
         pixmap = UiSkin::Pixmap(AdCarousel::kFallbackPicture);
     }
     m_pictureControl->setPixmap(pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio,
-                                        Qt::SmoothTransformation));
+                                              Qt::SmoothTransformation));
+}
+
+void ZDisconnectedPage::showEvent(QShowEvent* event) {
+    LoadPicture();
+    QWidget::showEvent(event);
 }
 
 void ZDisconnectedPage::Tick() {

@@ -29,10 +29,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void RebuildDots();
     void ShowPicture(int index);
+    // Decodes the picture of the current index; pictures wait until the page is first shown.
+    void LoadPicture();
 
     std::unique_ptr<AdCarousel> m_carousel;
     QLabel* m_noDevice;
@@ -43,5 +46,6 @@ private:
     int m_index = 0;
     int m_dotCount = -1;
     QString m_picture;
+    bool m_pictureLoaded = false;
     std::string m_link;
 };

@@ -5,9 +5,12 @@
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "ui/COrvexTabletApp.h"
+#include "ui/StartupProbe.h"
 
 int main(int argc, char** argv) {
+    StartupProbe::MarkOnce("main");
     QApplication qt(argc, argv);
+    StartupProbe::MarkOnce("qt");
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     auto system = platform::MakeSystem();

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/CodeSet.h"
+#include "update/CurlApi.h"
 
 namespace update {
 
@@ -16,10 +17,8 @@ namespace {
 constexpr long kTimeoutMs = 10000;
 constexpr int kConnectRetries = 3;
 
-void EnsureCurlInitialised() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
+// The bound libcurl calls; only used once CurlApi::Get() has succeeded.
+const CurlApi& Curl() { return *CurlApi::Get(); }
 
 std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* user) {
     static_cast<std::string*>(user)->append(data, size * count);
@@ -28,18 +27,18 @@ std::size_t CollectBody(char* data, std::size_t size, std::size_t count, void* u
 
 class EasyHandle {
 public:
-    EasyHandle() : m_handle(curl_easy_init()) {}
+    EasyHandle() : m_handle(Curl().easy_init()) {}
     ~EasyHandle() {
         if (m_handle != nullptr) {
-            curl_easy_cleanup(m_handle);
+            Curl().easy_cleanup(m_handle);
         }
-        curl_slist_free_all(m_headers);
+        Curl().slist_free_all(m_headers);
     }
     EasyHandle(const EasyHandle&) = delete;
     EasyHandle& operator=(const EasyHandle&) = delete;
 
     CURL* get() const { return m_handle; }
-    void AddHeader(const char* line) { m_headers = curl_slist_append(m_headers, line); }
+    void AddHeader(const char* line) { m_headers = Curl().slist_append(m_headers, line); }
     curl_slist* headers() const { return m_headers; }
 
 private:
@@ -50,23 +49,23 @@ private:
 // What both clients share: a plain GET of http or https only, redirects followed within
 // those schemes, certificates and host names verified, no signals on the worker thread.
 void SetCommonOptions(CURL* handle, const std::string& url, std::string* body) {
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectBody);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, body);
+    Curl().easy_setopt(handle, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    Curl().easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(handle, CURLOPT_MAXREDIRS, 10L);
+    Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs);
+    Curl().easy_setopt(handle, CURLOPT_WRITEFUNCTION, CollectBody);
+    Curl().easy_setopt(handle, CURLOPT_WRITEDATA, body);
 }
 
 long ResponseCode(CURL* handle) {
     long code = 0;
-    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
+    Curl().easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &code);
     return code;
 }
 
@@ -75,7 +74,7 @@ bool IsConnectFailure(CURL* handle, CURLcode rc) {
         return true;
     }
     curl_off_t connected = 0;
-    curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
+    Curl().easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connected);
     return rc == CURLE_OPERATION_TIMEDOUT && connected == 0;
 }
 
@@ -90,14 +89,16 @@ public:
     HttpFetchResult Get(const std::string& address) override {
         std::string url = address;
         url.erase(std::remove(url.begin(), url.end(), ' '), url.end());
-        EnsureCurlInitialised();
-
         HttpFetchResult result;
-        CURLU* parts = curl_url();
-        const CURLUcode parsed = curl_url_set(parts, CURLUPART_URL, url.c_str(), 0);
-        curl_url_cleanup(parts);
+        if (CurlApi::Get() == nullptr) {
+            result.status = "OpenRequest失败";  // no HTTP library on this system
+            return result;
+        }
+        CURLU* parts = Curl().url();
+        const CURLUcode parsed = Curl().url_set(parts, CURLUPART_URL, url.c_str(), 0);
+        Curl().url_cleanup(parts);
         if (parsed != CURLUE_OK) {
-            result.status = "Url格式错误" + std::string(curl_url_strerror(parsed)) +
+            result.status = "Url格式错误" + std::string(Curl().url_strerror(parsed)) +
                             Format("【系统错误码:%lu】", static_cast<unsigned long>(parsed));
             return result;
         }
@@ -114,21 +115,21 @@ public:
         easy.AddHeader("Content-Type: application/x-www-form-urlencoded");
         easy.AddHeader("Accept: */*");
         easy.AddHeader("Connection: Keep-Alive");
-        curl_easy_setopt(easy.get(), CURLOPT_HTTPHEADER, easy.headers());
+        Curl().easy_setopt(easy.get(), CURLOPT_HTTPHEADER, easy.headers());
         // No overall limit is set for this client; a transfer that stalls for a minute ends.
-        curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, 60L);
+        Curl().easy_setopt(easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, 60L);
 
         CURLcode rc = CURLE_OK;
         for (int attempt = 0; attempt <= kConnectRetries; ++attempt) {
             body.clear();
-            rc = curl_easy_perform(easy.get());
+            rc = Curl().easy_perform(easy.get());
             if (!IsConnectFailure(easy.get(), rc)) {
                 break;
             }
         }
         if (rc == CURLE_URL_MALFORMAT || rc == CURLE_UNSUPPORTED_PROTOCOL) {
-            result.status = "Url格式错误" + std::string(curl_easy_strerror(rc)) +
+            result.status = "Url格式错误" + std::string(Curl().easy_strerror(rc)) +
                             Format("【系统错误码:%lu】", static_cast<unsigned long>(rc));
             return result;
         }
@@ -173,8 +174,11 @@ std::string CharsetOf(const char* contentType) {
 class FallbackHttpClient : public IHttpFetch {
 public:
     HttpFetchResult Get(const std::string& url) override {
-        EnsureCurlInitialised();
         HttpFetchResult result;
+        if (CurlApi::Get() == nullptr) {
+            result.status = "OpenRequest失败";  // no HTTP library on this system
+            return result;
+        }
         EasyHandle easy;
         if (easy.get() == nullptr) {
             result.status = Format("网络异常,请检查网络设置。%lu",
@@ -184,9 +188,9 @@ public:
         std::string body;
         SetCommonOptions(easy.get(), url, &body);
         // Sending and receiving may each pause for at most the time-out.
-        curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
-        const CURLcode rc = curl_easy_perform(easy.get());
+        Curl().easy_setopt(easy.get(), CURLOPT_LOW_SPEED_LIMIT, 1L);
+        Curl().easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
+        const CURLcode rc = Curl().easy_perform(easy.get());
         if (rc != CURLE_OK) {
             result.status = Format("网络异常,请检查网络设置。%lu", static_cast<unsigned long>(rc));
             return result;
@@ -197,7 +201,7 @@ public:
             return result;
         }
         const char* contentType = nullptr;
-        curl_easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &contentType);
+        Curl().easy_getinfo(easy.get(), CURLINFO_CONTENT_TYPE, &contentType);
         const std::string charset = CharsetOf(contentType);
         if (charset.empty() || !platform::CharsetToUtf8(body, charset, &result.body)) {
             result.body = std::move(body);
