@@ -273,6 +273,8 @@ int COrvexTabletApp::Run() {
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
     d.probe.Mark("window");
+    // The window tells the companion server whether the user takes its messages.
+    user.SetAdviceMessages(AppSettings::Instance().GetRecvAdviseMsg());
     ShowMarker showMarker(d.probe);
     window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
