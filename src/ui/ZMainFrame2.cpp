@@ -1,36 +1,32 @@
 #include "ui/ZMainFrame2.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStackedWidget>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
-#include "i18n/LanguageTable.h"
 #include "settings/AdCarousel.h"
 #include "settings/AppConfig.h"
 #include "settings/EmbeddedResources.h"
 #include "settings/JsonFile.h"
-#include "ui/UiSkin.h"
+#include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
-#include "ui/ZComboUI.h"
+#include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZTopBar.h"
 
 namespace {
 
@@ -45,55 +41,6 @@ constexpr std::uint32_t kDisplaySettleMs = 1000;
 bool IsKeyboardType(const std::string& type) {
     return type.rfind("ORVEX_K", 0) == 0 || type.rfind("VELTRA_K", 0) == 0;
 }
-
-// The program's icon: a pen stroke on an orange tile; grey while no device is connected.
-QIcon PaintedIcon(bool online) {
-    QPixmap pixmap(64, 64);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    QPainterPath tile;
-    tile.addRoundedRect(QRectF(2, 2, 60, 60), 14, 14);
-    p.fillPath(tile, online ? QColor(0xF7, 0x5D, 0x1F) : QColor(0x5C, 0x5C, 0x5C));
-    p.setPen(QPen(Qt::white, 6, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(20, 44), QPointF(44, 20));
-    p.setPen(QPen(Qt::white, 3, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(16, 48), QPointF(20, 44));
-    return QIcon(pixmap);
-}
-
-QString Argb(std::uint32_t value, std::uint32_t fallback) {
-    const QColor c = QColor::fromRgba(value != 0 ? value : fallback);
-    return QString("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
-}
-
-const char* kStyle = R"(
-#ZMainFrame2_Root { background: #2B2B2B; border: 1px solid #1A1A1A; }
-#ZMainFrame2_TopBar { background: #1F1F1F; border-bottom: 1px solid #333333; }
-#ZMainFrame2_LeftBar { background: #242424; border-right: 1px solid #333333; }
-#ZMainFrame2_BottomBar { background: #1F1F1F; border-top: 1px solid #333333; }
-#ZMainFrame2_Brand { color: #EFEFEF; font-size: 16px; font-weight: 600; }
-#CLabelUI_AppName { color: #B3B3B3; }
-QLabel { color: #DEDEDE; }
-#ZMainFrame2_LeftBar QPushButton[checkable="true"] { color: #B3B3B3; font-size: 14px;
-  text-align: left; padding: 12px 24px; border: none; border-left: 3px solid transparent;
-  background: transparent; }
-#ZMainFrame2_LeftBar QPushButton[checkable="true"]:hover { color: #FFFFFF; background: #2E2E2E; }
-#ZMainFrame2_LeftBar QPushButton[checkable="true"]:checked { color: #FFFFFF; background: #333333;
-  border-left: 3px solid #F75D1F; }
-#CButtonUI_Mall { color: #F75D1F; background: transparent; border: 1px solid #5C5C5C;
-  border-radius: 4px; padding: 6px 12px; }
-#CButtonUI_Mall:hover { border-color: #F75D1F; }
-#CButtonUI_AddApp, #CButtonUI_DeleApp { color: #DEDEDE; background: #3A3A3A; border: none;
-  border-radius: 4px; min-width: 28px; min-height: 28px; font-size: 16px; }
-#CButtonUI_AddApp:hover, #CButtonUI_DeleApp:hover { color: #F75D1F; }
-#CButtonUI_AddApp:disabled, #CButtonUI_DeleApp:disabled { color: #5C5C5C; }
-#CButtonUI_OpenDevList { color: #DEDEDE; background: transparent; border: none; padding: 4px 8px; }
-#CButtonUI_OpenDevList:hover { color: #F75D1F; }
-#CButtonUI_Min, #CButtonUI_Max, #CButtonUI_Restore { color: #B3B3B3; background: transparent;
-  border: none; font-size: 14px; }
-#CButtonUI_Min:hover, #CButtonUI_Max:hover, #CButtonUI_Restore:hover { background: #333333; }
-)";
 
 }  // namespace
 
@@ -120,11 +67,22 @@ QWidget* ZMainFrame2::CreateUI() {
     auto* root = new QWidget(this);
     root->setObjectName("ZMainFrame2_Root");
     root->setAttribute(Qt::WA_StyledBackground);
-    root->setStyleSheet(kStyle);
+    root->setStyleSheet(MainFrameLook::StyleSheet());
     auto* column = new QVBoxLayout(root);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
-    column->addWidget(BuildTopBar(root));
+    m_topBar = new ZTopBar(root);
+    column->addWidget(m_topBar);
+    connect(m_topBar, &ZTopBar::ProfileChosen, this,
+            [this](const QString& path) { ChooseProfile(path.toStdString()); });
+    connect(m_topBar, &ZTopBar::AddClicked, this, [] { PostCmdMsg("CMD_AddApp"); });
+    connect(m_topBar, &ZTopBar::DeleteClicked, this, [](const QString& path) {
+        PostCmdMsg("CMD_DeleApp", Json::Value(path.toStdString()));
+    });
+    connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
+    connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
+    connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
+    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { hide(); });
 
     m_outer = new QStackedWidget(root);
     m_outer->setObjectName("ZMainFrame2_OuterSwitch");
@@ -141,154 +99,10 @@ QWidget* ZMainFrame2::CreateUI() {
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
-    column->addWidget(BuildBottomBar(root));
+    m_bottomBar = new ZBottomBar(root);
+    connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
+    column->addWidget(m_bottomBar);
     return root;
-}
-
-QWidget* ZMainFrame2::BuildTopBar(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName("ZMainFrame2_TopBar");
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(56);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 0, 0);
-    row->setSpacing(10);
-
-    auto* logo = new QLabel(bar);
-    logo->setPixmap(PaintedIcon(true).pixmap(28, 28));
-    row->addWidget(logo);
-    auto* brand = new QLabel(QString::fromStdString(AppConfig::Instance().GetWndTitle()), bar);
-    brand->setObjectName("ZMainFrame2_Brand");
-    row->addWidget(brand);
-    row->addSpacing(40);
-
-    // The icon of the application whose profile is shown.
-    auto* appName = new QLabel(bar);
-    appName->setObjectName("CLabelUI_AppName");
-    appName->setFixedSize(24, 24);
-    row->addWidget(appName);
-    m_appCombo = new ZComboUI(bar);
-    m_appCombo->setObjectName("CComboUI_AppList");
-    m_appCombo->setMinimumWidth(260);
-    m_appCombo->setStyleSheet(
-        QString("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
-                " padding: 4px 10px; min-height: 22px; }"
-                "QComboBox:hover { border-color: #F75D1F; }"
-                "QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
-                " selection-background-color: %4; selection-color: %5; outline: none; }")
-            .arg(Argb(AppConfig::Instance().GetColor("AppComb_SelectedItemTextColor"), 0xffb3b3b3),
-                 Argb(AppConfig::Instance().GetColor("AppComb_ItemBkColor"), 0xff2b2b2b),
-                 Argb(AppConfig::Instance().GetColor("AppComb_BorderColor"), 0xff444444),
-                 Argb(AppConfig::Instance().GetColor("AppComb_HotItemBkColor"), 0xff2b2b2b),
-                 Argb(AppConfig::Instance().GetColor("AppComb_HotItemTextColor"), 0xff00bfd8)));
-    row->addWidget(m_appCombo);
-    connect(m_appCombo, &QComboBox::activated, this, [this](int item) {
-        // Item 0 is the default profile; the others carry their application path.
-        const std::string path = m_appCombo->itemData(item).toString().toStdString();
-        int index = -1;
-        if (!path.empty()) {
-            const auto apps = m_services.profiles.ListProfiles(CurDevInfo().sDevType);
-            for (std::size_t i = 0; i < apps.size(); ++i) {
-                if (apps[i] == path) {
-                    index = static_cast<int>(i);
-                    break;
-                }
-            }
-        }
-        SetCurrentProfileIndex(index);
-        m_deleteApp->setEnabled(index >= 0);
-        PostCmdMsg("ConfigIndexChanged");
-    });
-
-    m_addApp = new QPushButton("+", bar);
-    m_addApp->setObjectName("CButtonUI_AddApp");
-    UiText::SetToolTip(m_addApp, "添加应用程序");
-    m_addApp->setCursor(Qt::PointingHandCursor);
-    connect(m_addApp, &QPushButton::clicked, this, [] { PostCmdMsg("CMD_AddApp"); });
-    row->addWidget(m_addApp);
-    m_deleteApp = new QPushButton(QString::fromUtf8("\u2212"), bar);
-    m_deleteApp->setObjectName("CButtonUI_DeleApp");
-    m_deleteApp->setCursor(Qt::PointingHandCursor);
-    m_deleteApp->setEnabled(false);
-    connect(m_deleteApp, &QPushButton::clicked, this, [this] {
-        const QString path = m_appCombo->currentData().toString();
-        if (!path.isEmpty()) {
-            PostCmdMsg("CMD_DeleApp", Json::Value(path.toStdString()));
-        }
-    });
-    row->addWidget(m_deleteApp);
-    row->addStretch(1);
-
-    const QSize buttonSize(46, 56);
-    auto* minimise = new QPushButton(QString::fromUtf8("\u2013"), bar);
-    minimise->setObjectName("CButtonUI_Min");
-    m_maxButton = new QPushButton(QString::fromUtf8("\u25A1"), bar);
-    m_maxButton->setObjectName("CButtonUI_Max");
-    m_restoreButton = new QPushButton(QString::fromUtf8("\u2750"), bar);
-    m_restoreButton->setObjectName("CButtonUI_Restore");
-    m_restoreButton->hide();
-    auto* close = MakeImageButton(bar, "CButtonUI_Close", "Login\\btn_close.png",
-                                  "Login\\btn_close_hot.png", QSize(30, 28));
-    close->setFixedSize(buttonSize);
-    for (QPushButton* b : {minimise, m_maxButton, m_restoreButton}) {
-        b->setFixedSize(buttonSize);
-        b->setFocusPolicy(Qt::NoFocus);
-        row->addWidget(b);
-    }
-    row->addWidget(close);
-    connect(minimise, &QPushButton::clicked, this, [this] { showMinimized(); });
-    connect(m_maxButton, &QPushButton::clicked, this, [this] { showMaximized(); });
-    connect(m_restoreButton, &QPushButton::clicked, this, [this] { showNormal(); });
-    connect(close, &QPushButton::clicked, this, [this] { hide(); });
-    return bar;
-}
-
-QWidget* ZMainFrame2::BuildLeftBar(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName("ZMainFrame2_LeftBar");
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedWidth(200);
-    auto* column = new QVBoxLayout(bar);
-    column->setContentsMargins(0, 16, 0, 20);
-    column->setSpacing(2);
-    const struct {
-        QPushButton** option;
-        const char* name;
-        const char* caption;
-        Page page;
-    } options[] = {
-        {&m_optKeyboard, "COptionUI_Keyboard", "键盘", kKeyboardPage},
-        {&m_optPlate, "COptionUI_DigitalPlate", "设备", kTabletPage},
-        {&m_optPen, "COptionUI_DigitalPen", "数位笔", kPenPage},
-        {&m_optSystem, "COptionUI_SystemSettingPage", "设置", kSystemPage},
-    };
-    for (const auto& o : options) {
-        auto* option = new QPushButton(bar);
-        option->setCheckable(true);
-        option->setObjectName(o.name);
-        option->setCursor(Qt::PointingHandCursor);
-        UiText::Set(option, o.caption);
-        m_pageGroup.addButton(option, o.page);
-        column->addWidget(option);
-        *o.option = option;
-    }
-    connect(&m_pageGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
-        if (checked) {
-            m_pages->setCurrentIndex(id);
-        }
-    });
-    column->addStretch(1);
-    auto* mall = new QPushButton(bar);
-    mall->setObjectName("CButtonUI_Mall");
-    mall->setCursor(Qt::PointingHandCursor);
-    UiText::Set(mall, "商城");
-    const std::string shop = AppConfig::Instance().GetMallUrl();
-    mall->setVisible(!shop.empty());
-    connect(mall, &QPushButton::clicked, this, [shop] {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(shop)));
-    });
-    column->addWidget(mall, 0, Qt::AlignHCenter);
-    return bar;
 }
 
 QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
@@ -297,7 +111,8 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(BuildLeftBar(content));
+    m_leftBar = new ZLeftBar(content);
+    row->addWidget(m_leftBar);
     m_pages = new QStackedWidget(content);
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
@@ -306,47 +121,8 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
     row->addWidget(m_pages, 1);
+    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
     return content;
-}
-
-QWidget* ZMainFrame2::BuildBottomBar(QWidget* parent) {
-    auto* bar = new QWidget(parent);
-    bar->setObjectName("ZMainFrame2_BottomBar");
-    bar->setAttribute(Qt::WA_StyledBackground);
-    bar->setFixedHeight(40);
-    auto* row = new QHBoxLayout(bar);
-    row->setContentsMargins(20, 0, 20, 0);
-    row->setSpacing(12);
-    m_myDev = new QLabel(bar);
-    m_myDev->setObjectName("CLableUI_MyDev");
-    const std::uint32_t text = AppConfig::Instance().GetColor("Color_BottomBar_Lab_Text");
-    // The shipped colour is black, made for a light bar; on the dark bar the light text stays.
-    if (text != 0 && qGray(QColor::fromRgba(text).rgb()) > 96) {
-        m_myDev->setStyleSheet(QString("color: %1;").arg(Argb(text, 0xffdedede)));
-    }
-    row->addWidget(m_myDev);
-    auto* open = new QPushButton(QString::fromUtf8("\u25B4"), bar);
-    open->setObjectName("CButtonUI_OpenDevList");
-    open->setCursor(Qt::PointingHandCursor);
-    UiText::SetToolTip(open, "选择您的设备");
-    connect(open, &QPushButton::clicked, this, &ZMainFrame2::OpenDeviceList);
-    row->addWidget(open);
-    row->addStretch(1);
-    m_bluetooth = new QLabel(bar);
-    m_bluetooth->setObjectName("CLableUI_Bluetooth");
-    m_bluetooth->setPixmap(UiSkin::Pixmap("UI\\Bluetooth.png"));
-    m_bluetooth->hide();
-    row->addWidget(m_bluetooth);
-    m_battery = new QLabel(bar);
-    m_battery->setObjectName("CLableUI_Battery");
-    m_battery->hide();
-    row->addWidget(m_battery);
-    m_batteryIcon = new QLabel(bar);
-    m_batteryIcon->setObjectName("CLableUI_BatteryIcon");
-    m_batteryIcon->setPixmap(UiSkin::Pixmap("UI\\battery_100.png"));
-    m_batteryIcon->hide();
-    row->addWidget(m_batteryIcon);
-    return bar;
 }
 
 void ZMainFrame2::InitSize() {
@@ -374,9 +150,9 @@ void ZMainFrame2::InitWindow() {
     CmdMsgHub::Instance().SetHubWindow(&m_services.loop);
 
     // 4. Icons and the tray.
-    m_onlineIcon = PaintedIcon(true);
+    m_onlineIcon = MainFrameLook::ProgramIcon(true);
     const std::string offline = AppConfig::Instance().GetOfflineIcon();
-    m_offlineIcon = offline.empty() ? PaintedIcon(false) : QIcon(QString::fromStdString(offline));
+    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
     setWindowIcon(m_onlineIcon);
     BuildTray();
 
@@ -486,9 +262,8 @@ void ZMainFrame2::changeEvent(QEvent* event) {
         if (!isMinimized()) {
             m_wasMaximised = maximised;
         }
-        if (m_maxButton != nullptr) {
-            m_maxButton->setVisible(!maximised);
-            m_restoreButton->setVisible(maximised);
+        if (m_topBar != nullptr) {
+            m_topBar->SetMaximised(maximised);
         }
     }
     ZBaseDialog::changeEvent(event);
@@ -594,8 +369,9 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
                                                                          : std::string());
     } else if (name == "PowerInfo") {
-        const int rate = payload.isObject() && payload["PowerRate"].isInt() ? payload["PowerRate"].asInt() : 0;
-        m_battery->setText(QString::asprintf("%d%%", rate));
+        m_bottomBar->ShowBattery(payload.isObject() && payload["PowerRate"].isInt()
+                                     ? payload["PowerRate"].asInt()
+                                     : 0);
     } else if (name == "RunAsAdmin") {
         if (m_services.runAsAdmin) {
             m_services.runAsAdmin(payload);
@@ -628,19 +404,9 @@ void ZMainFrame2::OnDevConnected() {
         });
     }
     const ZDevInfo& info = CurDevInfo();
-    m_myDev->setText(QString::fromStdString(DisplayName(info)) + "(" + UiText::Tr("设备已连接") + ")");
-    m_myDev->adjustSize();
-    if (IsKeyboardType(info.sDevType)) {
-        m_optKeyboard->show();
-        m_optPlate->hide();
-        m_optPen->hide();
-        SelectPage(kKeyboardPage);
-    } else {
-        m_optKeyboard->hide();
-        m_optPlate->show();
-        m_optPen->show();
-        SelectPage(kPenPage);
-    }
+    m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
+                            info.Has(kDevBluetooth));
+    m_leftBar->ShowPagesFor(IsKeyboardType(info.sDevType));
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
             return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
@@ -650,11 +416,7 @@ void ZMainFrame2::OnDevConnected() {
         }
         static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
-    const bool battery = info.Has(kDevBattery);
-    m_battery->setVisible(battery);
-    m_batteryIcon->setVisible(battery);
-    m_bluetooth->setVisible(info.Has(kDevBluetooth));
-    if (battery) {
+    if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
     }
 }
@@ -663,34 +425,22 @@ void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
     m_outer->setCurrentIndex(0);
     m_pages->hide();
-    m_myDev->clear();
-    m_battery->hide();
-    m_batteryIcon->hide();
-    m_bluetooth->hide();
-    m_appCombo->clear();
-    m_deleteApp->setEnabled(false);
+    m_bottomBar->Clear();
+    m_topBar->ClearProfiles();
 }
 
 void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
     const std::string devType = CurDevInfo().sDevType;
-    m_appCombo->clear();
-    m_appCombo->addItem(UiText::Tr("所有程序"), QString());
     if (devType.empty()) {
-        m_appCombo->setEnabled(false);
-        m_addApp->setEnabled(false);
-        m_deleteApp->setEnabled(false);
+        m_topBar->ClearProfiles();
         return;
     }
-    m_appCombo->setEnabled(true);
-    m_addApp->setEnabled(true);
     const auto apps = m_services.profiles.ListProfiles(devType);
     int current = CurrentProfileIndex();
-    for (std::size_t i = 0; i < apps.size(); ++i) {
-        const QString path = QString::fromStdString(apps[i]);
-        m_appCombo->addItem(QFileInfo(path).fileName(), path);
-        m_appCombo->setItemData(static_cast<int>(i) + 1, path, Qt::ToolTipRole);
-        if (!selectPath.empty() && apps[i] == selectPath) {
-            current = static_cast<int>(i);
+    if (!selectPath.empty()) {
+        const auto it = std::find(apps.begin(), apps.end(), selectPath);
+        if (it != apps.end()) {
+            current = static_cast<int>(it - apps.begin());
         }
     }
     if (current >= static_cast<int>(apps.size())) {
@@ -700,8 +450,19 @@ void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
         SetCurrentProfileIndex(current);
         PostCmdMsg("ConfigIndexChanged");
     }
-    m_appCombo->setCurrentIndex(current + 1);
-    m_deleteApp->setEnabled(current >= 0);
+    m_topBar->SetProfiles(true, apps, current);
+}
+
+void ZMainFrame2::ChooseProfile(const std::string& appPath) {
+    // A mere choice sends the driver nothing: it reads the profile when the application runs.
+    int index = -1;
+    if (!appPath.empty()) {
+        const auto apps = m_services.profiles.ListProfiles(CurDevInfo().sDevType);
+        const auto it = std::find(apps.begin(), apps.end(), appPath);
+        index = it == apps.end() ? -1 : static_cast<int>(it - apps.begin());
+    }
+    SetCurrentProfileIndex(index);
+    PostCmdMsg("ConfigIndexChanged");
 }
 
 void ZMainFrame2::AddApplication() {
@@ -737,12 +498,8 @@ void ZMainFrame2::OpenDeviceList() {
                            m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
     }
     m_devList->Fill(entries, CurDevInfo().UUID);
-    auto* opener = findChild<QWidget*>("CButtonUI_OpenDevList");
+    QWidget* opener = m_bottomBar->DeviceListButton();
     m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
 }
 
-void ZMainFrame2::SelectPage(Page page) {
-    if (QAbstractButton* option = m_pageGroup.button(page)) {
-        option->setChecked(true);
-    }
-}
+void ZMainFrame2::SelectPage(Page page) { m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page)); }

@@ -5,7 +5,6 @@
 // tray; closing the window only hides it.
 #pragma once
 
-#include <QButtonGroup>
 #include <QPointer>
 #include <QSystemTrayIcon>
 
@@ -17,14 +16,13 @@
 #include "ui/MainFrameServices.h"
 #include "ui/ZBaseDialog.h"
 
-class QLabel;
-class QPushButton;
-class QRadioButton;
 class QStackedWidget;
-class ZComboUI;
+class ZBottomBar;
 class ZDevListPanel;
 class ZDisconnectedPage;
+class ZLeftBar;
 class ZMenuUI;
+class ZTopBar;
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -39,6 +37,7 @@ public:
     static constexpr int kTrayExitItem = 2;
 
     enum Page { kKeyboardPage = 0, kTabletPage = 1, kPenPage = 2, kSystemPage = 3 };
+    static_assert(kPenPage == 2, "the page layout and the left bar number the pages alike");
 
     explicit ZMainFrame2(MainFrameServices services);
     ~ZMainFrame2() override;
@@ -75,11 +74,9 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    QWidget* BuildTopBar(QWidget* parent);
-    QWidget* BuildLeftBar(QWidget* parent);
-    QWidget* BuildBottomBar(QWidget* parent);
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
+    void ChooseProfile(const std::string& appPath);
 
     void OnEndpointMessage(const platform::EndpointMessage& message);
     void OnDevConnected();
@@ -98,20 +95,9 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
-    QButtonGroup m_pageGroup;
-    QPushButton* m_optKeyboard = nullptr;
-    QPushButton* m_optPlate = nullptr;
-    QPushButton* m_optPen = nullptr;
-    QPushButton* m_optSystem = nullptr;
-    ZComboUI* m_appCombo = nullptr;
-    QPushButton* m_addApp = nullptr;
-    QPushButton* m_deleteApp = nullptr;
-    QLabel* m_myDev = nullptr;
-    QLabel* m_battery = nullptr;
-    QLabel* m_batteryIcon = nullptr;
-    QLabel* m_bluetooth = nullptr;
-    QPushButton* m_maxButton = nullptr;
-    QPushButton* m_restoreButton = nullptr;
+    ZTopBar* m_topBar = nullptr;
+    ZLeftBar* m_leftBar = nullptr;
+    ZBottomBar* m_bottomBar = nullptr;
     QPointer<ZDevListPanel> m_devList;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;

@@ -1,0 +1,16 @@
+// The main window's look: its style sheet, the program icon and the application combo's
+// colours from the brand configuration.
+#pragma once
+
+#include <QIcon>
+#include <QString>
+
+namespace MainFrameLook {
+
+// The style of the window and its bars.
+const char* StyleSheet();
+// A pen stroke on an orange tile; grey while no device is connected.
+QIcon ProgramIcon(bool online);
+QString AppComboStyle();
+
+}  // namespace MainFrameLook
