@@ -1,5 +1,6 @@
 #include "app/SingleInstance.h"
 
+#include "app/CLogFile.h"
 #include "platform/INamedMutexes.h"
 
 SingleInstance::SingleInstance(platform::INamedMutexes& mutexes) : m_mutexes(mutexes) {}
@@ -12,7 +13,20 @@ bool SingleInstance::Acquire(const std::string& name, bool takeOwnership) {
         return !m_mutexes.Exists(name);
     }
     m_held = m_mutexes.TryTake(name);
-    return m_held != nullptr;
+    if (m_held != nullptr) {
+        return true;
+    }
+    // Not taken and nobody holds it: the lock cannot be made at all (an unusable IPC folder).
+    // Refusing to run would lock the user out of the program, so this copy runs unguarded.
+    if (!m_mutexes.Exists(name)) {
+        AppLog().Write("SingleInstance: cannot create the lock " + name);
+        m_unguarded = true;
+        return true;
+    }
+    return false;
 }
 
-void SingleInstance::Release() { m_held.reset(); }
+void SingleInstance::Release() {
+    m_held.reset();
+    m_unguarded = false;
+}

@@ -24,8 +24,11 @@ public:
     // Lets another copy take the lock, as during an elevated relaunch.
     void Release();
     bool Held() const { return m_held != nullptr; }
+    // True when the lock could not be created and this copy runs without it.
+    bool Unguarded() const { return m_unguarded; }
 
 private:
     platform::INamedMutexes& m_mutexes;
     std::unique_ptr<platform::IHeldLock> m_held;
+    bool m_unguarded = false;
 };

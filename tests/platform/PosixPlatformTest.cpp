@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -150,6 +151,23 @@ TEST_F(PosixPlatformTest, OnlyOneCopyHoldsTheInstanceLockUntilItReleasesIt) {
     EXPECT_TRUE(second.Acquire("Veltra Tablet@Instance"));
     EXPECT_TRUE(second.Acquire("Another@Instance"));
     EXPECT_TRUE(first.Acquire("Veltra Tablet@Instance"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SingleInstanceTest, ALockThatCannotBeMadeLetsTheCopyRunUnguarded) {
+    TempDir dir;
+    // An IPC folder open to others is refused, so no lock file can be made in it.
+    std::filesystem::create_directories(dir / "ipc");
+    std::filesystem::permissions(dir / "ipc", std::filesystem::perms::all);
+    ScopedEnv ipc("TABLET_IPC_DIR", dir / "ipc");
+    platform::posix::PosixNamedMutexes mutexes;
+    SingleInstance instance(mutexes);
+    EXPECT_TRUE(instance.Acquire("Veltra Tablet@Instance"));
+    EXPECT_TRUE(instance.Unguarded());
+    EXPECT_FALSE(instance.Held());
 }
 
 }  // namespace
