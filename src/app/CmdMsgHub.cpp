@@ -22,28 +22,13 @@ struct CmdMsgHub::Core {
     std::uint32_t counter = 0;
 };
 
-namespace {
-CmdMsgHub* g_instance = nullptr;
-}
-
 CmdMsgHub::CmdMsgHub() : m_core(std::make_shared<Core>()) {}
 
 CmdMsgHub::~CmdMsgHub() = default;
 
 CmdMsgHub& CmdMsgHub::Instance() {
-    if (g_instance != nullptr) {
-        return *g_instance;
-    }
-    static CmdMsgHub builtIn;
-    return builtIn;
+    return ProcessInstance<CmdMsgHub>::Instance();
 }
-
-CmdMsgHub::ScopedInstance::ScopedInstance()
-    : m_hub(std::make_unique<CmdMsgHub>()), m_previous(g_instance) {
-    g_instance = m_hub.get();
-}
-
-CmdMsgHub::ScopedInstance::~ScopedInstance() { g_instance = m_previous; }
 
 void CmdMsgHub::Register(ICmdMsgHandler* handler) {
     std::lock_guard lock(m_core->registryLock);

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <string>
 
+#include "app/ProcessInstance.h"
 #include "platform/IMainLoop.h"
 
 class ICmdMsgHandler;
@@ -25,17 +26,10 @@ public:
     // fresh hub for its lifetime (tests, and code that must not share state).
     static CmdMsgHub& Instance();
 
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<CmdMsgHub>::Scoped {
     public:
-        ScopedInstance();
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        CmdMsgHub& Hub() { return *m_hub; }
-
-    private:
-        std::unique_ptr<CmdMsgHub> m_hub;
-        CmdMsgHub* m_previous;
+        ScopedInstance() : Scoped(std::make_unique<CmdMsgHub>()) {}
+        CmdMsgHub& Hub() { return Get(); }
     };
 
     void Register(ICmdMsgHandler* handler);

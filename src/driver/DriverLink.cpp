@@ -2,74 +2,65 @@
 
 #include "driver/DriverProtocol.h"
 
-namespace {
-ZVirtualDevice* g_link = nullptr;
-}
-
 DriverLinkScope::DriverLinkScope(DriverLinkServices services, DriverLinkConfig config)
-    : m_device(std::make_unique<ZVirtualDevice>(services, std::move(config))), m_previous(g_link) {
-    g_link = m_device.get();
-}
-
-DriverLinkScope::~DriverLinkScope() {
-    g_link = m_previous;
-    m_device.reset();
-}
+    : Scoped(std::make_unique<ZVirtualDevice>(services, std::move(config))) {}
 
 ZVirtualDevice* DriverLink() {
-    return g_link;
+    return ProcessInstance<ZVirtualDevice>::Installed();
 }
 
 void DriverSetClientWnd(platform::EndpointHandle wnd) {
-    if (g_link != nullptr) {
-        g_link->SetClientWnd(wnd);
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->SetClientWnd(wnd);
     }
 }
 
 void DriverStartWork() {
-    if (g_link != nullptr) {
-        g_link->StartWork();
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->StartWork();
     }
 }
 
 void DriverStop() {
-    if (g_link != nullptr) {
-        g_link->Stop();
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->Stop();
     }
 }
 
 void DriverSendCmd(std::int32_t cmd) {
-    if (g_link != nullptr) {
-        g_link->SendCmd(cmd);
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->SendCmd(cmd);
     }
 }
 
 void DriverBeginCalibration(platform::EndpointHandle wnd) {
-    if (g_link != nullptr) {
-        g_link->SendToDriver(CMD_DRV_CalibrateBegin, wnd, g_link->CurrentUUID());
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->SendToDriver(CMD_DRV_CalibrateBegin, wnd, link->CurrentUUID());
     }
 }
 
 void DriverEndCalibration() {
-    if (g_link != nullptr) {
-        g_link->SendToDriver(CMD_DRV_CalibrateEnd, g_link->ClientWnd(), g_link->CurrentUUID());
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->SendToDriver(CMD_DRV_CalibrateEnd, link->ClientWnd(), link->CurrentUUID());
     }
 }
 
 void DriverRequestAdminRestart() {
-    if (g_link != nullptr) {
-        g_link->SendToDriver(CMD_DRV_AdminRestart, g_link->ClientWnd(), "");
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->SendToDriver(CMD_DRV_AdminRestart, link->ClientWnd(), "");
     }
 }
 
 bool DriverFindDevice(const std::string& uuid, ZDevInfo* info) {
-    return g_link != nullptr && g_link->FindDevice(uuid, info);
+    ZVirtualDevice* const link = DriverLink();
+    return link != nullptr && link->FindDevice(uuid, info);
 }
 
 void GetDeviceUUIDs(std::vector<std::string>* uuids) {
+    ZVirtualDevice* const link = DriverLink();
     uuids->clear();
-    if (g_link != nullptr) {
-        g_link->GetDeviceUUIDs(uuids);
+    if (link != nullptr) {
+        link->GetDeviceUUIDs(uuids);
     }
 }
 
@@ -78,7 +69,8 @@ bool DriverIsDriverMessage(const CopyDataStruct& copy) {
 }
 
 std::int64_t DriverOnCopyData(std::int64_t wParam, const CopyDataStruct& copy) {
-    return g_link != nullptr ? g_link->OnCopyData(wParam, copy) : 0;
+    ZVirtualDevice* const link = DriverLink();
+    return link != nullptr ? link->OnCopyData(wParam, copy) : 0;
 }
 
 bool DriverRouteMessage(const platform::EndpointMessage& message) {
@@ -95,15 +87,17 @@ bool DriverRouteMessage(const platform::EndpointMessage& message) {
 
 const ZDevInfo& CurDevInfo() {
     static const ZDevInfo kNone;
-    return g_link != nullptr ? g_link->CurDevInfo() : kNone;
+    ZVirtualDevice* const link = DriverLink();
+    return link != nullptr ? link->CurDevInfo() : kNone;
 }
 
 int CurrentProfileIndex() {
-    return g_link != nullptr ? g_link->CurrentProfileIndex() : -1;
+    ZVirtualDevice* const link = DriverLink();
+    return link != nullptr ? link->CurrentProfileIndex() : -1;
 }
 
 void SetCurrentProfileIndex(int index) {
-    if (g_link != nullptr) {
-        g_link->SetCurrentProfileIndex(index);
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->SetCurrentProfileIndex(index);
     }
 }

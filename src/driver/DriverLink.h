@@ -7,19 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "app/ProcessInstance.h"
 #include "driver/ZVirtualDevice.h"
 
-class DriverLinkScope {
+class DriverLinkScope : public ProcessInstance<ZVirtualDevice>::Scoped {
 public:
     DriverLinkScope(DriverLinkServices services, DriverLinkConfig config);
-    ~DriverLinkScope();
-    DriverLinkScope(const DriverLinkScope&) = delete;
-    DriverLinkScope& operator=(const DriverLinkScope&) = delete;
-    ZVirtualDevice& Device() { return *m_device; }
-
-private:
-    std::unique_ptr<ZVirtualDevice> m_device;
-    ZVirtualDevice* m_previous;
+    ZVirtualDevice& Device() { return Get(); }
 };
 
 // The installed link, or null.

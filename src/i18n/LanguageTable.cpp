@@ -8,12 +8,6 @@
 
 namespace {
 
-LanguageTable*& Current() {
-    static LanguageTable builtIn;
-    static LanguageTable* current = &builtIn;
-    return current;
-}
-
 bool LoadFrom(const EntrySource& source, Json::Value* table) {
     std::vector<std::uint8_t> bytes;
     if (!source || !source("Lang.json", &bytes)) {
@@ -25,16 +19,7 @@ bool LoadFrom(const EntrySource& source, Json::Value* table) {
 }  // namespace
 
 LanguageTable& LanguageTable::Instance() {
-    return *Current();
-}
-
-LanguageTable::ScopedInstance::ScopedInstance()
-    : m_table(std::make_unique<LanguageTable>()), m_previous(Current()) {
-    Current() = m_table.get();
-}
-
-LanguageTable::ScopedInstance::~ScopedInstance() {
-    Current() = m_previous;
+    return ProcessInstance<LanguageTable>::Instance();
 }
 
 bool LanguageTable::Load(const LanguageSources& sources) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ProcessInstance.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/TextRegistry.h"
 #include "settings/EntrySource.h"
@@ -24,17 +25,10 @@ class LanguageTable {
 public:
     // The table in use; a ScopedInstance replaces it with a fresh one for its lifetime.
     static LanguageTable& Instance();
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<LanguageTable>::Scoped {
     public:
-        ScopedInstance();
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        LanguageTable& Table() { return *m_table; }
-
-    private:
-        std::unique_ptr<LanguageTable> m_table;
-        LanguageTable* m_previous;
+        ScopedInstance() : Scoped(std::make_unique<LanguageTable>()) {}
+        LanguageTable& Table() { return Get(); }
     };
 
     // Loads the table (pack first, else the built-in copy) and chooses the start-up language:

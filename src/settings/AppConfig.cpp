@@ -15,12 +15,6 @@
 
 namespace {
 
-AppConfig*& Current() {
-    static AppConfig builtIn;
-    static AppConfig* current = &builtIn;
-    return current;
-}
-
 const Json::Value& Find(const Json::Value& object, const std::string& key) {
     static const Json::Value null;
     if (!object.isObject()) {
@@ -57,16 +51,7 @@ AppConfigSources ProgramAppConfigSources(const platform::IKnownFolders& folders,
 AppConfig::AppConfig(AppConfigSources sources) : m_sources(std::move(sources)) {}
 
 AppConfig& AppConfig::Instance() {
-    return *Current();
-}
-
-AppConfig::ScopedInstance::ScopedInstance(AppConfigSources sources)
-    : m_config(std::make_unique<AppConfig>(std::move(sources))), m_previous(Current()) {
-    Current() = m_config.get();
-}
-
-AppConfig::ScopedInstance::~ScopedInstance() {
-    Current() = m_previous;
+    return ProcessInstance<AppConfig>::Instance();
 }
 
 bool AppConfig::LoadAppConfig() {

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "app/ProcessInstance.h"
 #include "settings/EntrySource.h"
 
 struct AppConfigSources {
@@ -35,17 +36,11 @@ public:
 
     // The configuration in use; a ScopedInstance replaces it with a fresh one for its lifetime.
     static AppConfig& Instance();
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<AppConfig>::Scoped {
     public:
-        explicit ScopedInstance(AppConfigSources sources);
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        AppConfig& Config() { return *m_config; }
-
-    private:
-        std::unique_ptr<AppConfig> m_config;
-        AppConfig* m_previous;
+        explicit ScopedInstance(AppConfigSources sources)
+            : Scoped(std::make_unique<AppConfig>(std::move(sources))) {}
+        AppConfig& Config() { return Get(); }
     };
 
     // Set once at start-up, before loading.

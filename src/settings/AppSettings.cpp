@@ -49,27 +49,12 @@ bool ReadInt(const Json::Value& value, int* out) {
     return true;
 }
 
-AppSettings*& Current() {
-    static AppSettings builtIn;
-    static AppSettings* current = &builtIn;
-    return current;
-}
-
 }  // namespace
 
 AppSettings::AppSettings(std::string filePath) : m_path(std::move(filePath)) {}
 
 AppSettings& AppSettings::Instance() {
-    return *Current();
-}
-
-AppSettings::ScopedInstance::ScopedInstance(std::string filePath)
-    : m_settings(std::make_unique<AppSettings>(std::move(filePath))), m_previous(Current()) {
-    Current() = m_settings.get();
-}
-
-AppSettings::ScopedInstance::~ScopedInstance() {
-    Current() = m_previous;
+    return ProcessInstance<AppSettings>::Instance();
 }
 
 bool AppSettings::LoadSettings() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProcessInstance.h"
 #include "settings/SkinPalette.h"
 
 class AppSettings {
@@ -21,17 +22,11 @@ public:
 
     // The instance in use; a ScopedInstance replaces it with a fresh one for its lifetime.
     static AppSettings& Instance();
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<AppSettings>::Scoped {
     public:
-        explicit ScopedInstance(std::string filePath);
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        AppSettings& Settings() { return *m_settings; }
-
-    private:
-        std::unique_ptr<AppSettings> m_settings;
-        AppSettings* m_previous;
+        explicit ScopedInstance(std::string filePath)
+            : Scoped(std::make_unique<AppSettings>(std::move(filePath))) {}
+        AppSettings& Settings() { return Get(); }
     };
 
     // Setting.json's full path (data folder + "/Setting.json"); set once at start-up.

@@ -5,13 +5,6 @@
 
 namespace {
 
-ZCapabilityTable* g_instance = nullptr;
-
-ZCapabilityTable& BuiltIn() {
-    static ZCapabilityTable table;
-    return table;
-}
-
 // One row of TabletCfg.dt: member name and the field it fills.
 struct BoolField {
     const char* member;
@@ -64,16 +57,7 @@ DeviceCaps CapsFromRow(const Json::Value& row) {
 }  // namespace
 
 ZCapabilityTable& ZCapabilityTable::Instance() {
-    return g_instance != nullptr ? *g_instance : BuiltIn();
-}
-
-ZCapabilityTable::ScopedInstance::ScopedInstance()
-    : m_table(std::make_unique<ZCapabilityTable>()), m_previous(g_instance) {
-    g_instance = m_table.get();
-}
-
-ZCapabilityTable::ScopedInstance::~ScopedInstance() {
-    g_instance = m_previous;
+    return ProcessInstance<ZCapabilityTable>::Instance();
 }
 
 bool ZCapabilityTable::Load(const std::vector<std::uint8_t>& bytes) {

@@ -10,6 +10,8 @@
 
 #include <json/json.h>
 
+#include "app/ProcessInstance.h"
+
 // File name of the capability table inside data.rs.
 inline constexpr const char* kCapabilityTableEntry = "TabletCfg.dt";
 
@@ -42,17 +44,10 @@ class ZCapabilityTable {
 public:
     // The table of the process; a ScopedInstance replaces it with an empty one for its lifetime.
     static ZCapabilityTable& Instance();
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<ZCapabilityTable>::Scoped {
     public:
-        ScopedInstance();
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        ZCapabilityTable& Table() { return *m_table; }
-
-    private:
-        std::unique_ptr<ZCapabilityTable> m_table;
-        ZCapabilityTable* m_previous;
+        ScopedInstance() : Scoped(std::make_unique<ZCapabilityTable>()) {}
+        ZCapabilityTable& Table() { return Get(); }
     };
 
     // Replaces the table (and forgets the cache). Text that is not a JSON object leaves the

@@ -8,13 +8,6 @@
 
 namespace {
 
-ZLayoutTable* g_instance = nullptr;
-
-ZLayoutTable& BuiltIn() {
-    static ZLayoutTable table;
-    return table;
-}
-
 std::string KeyMember(int index) {
     return "key" + std::to_string(index);
 }
@@ -62,16 +55,7 @@ std::vector<LayoutRect> SplitSoftKeyArea(const LayoutRect& area, std::int32_t co
 }
 
 ZLayoutTable& ZLayoutTable::Instance() {
-    return g_instance != nullptr ? *g_instance : BuiltIn();
-}
-
-ZLayoutTable::ScopedInstance::ScopedInstance(ZCapabilityTable* caps)
-    : m_table(std::make_unique<ZLayoutTable>(caps)), m_previous(g_instance) {
-    g_instance = m_table.get();
-}
-
-ZLayoutTable::ScopedInstance::~ScopedInstance() {
-    g_instance = m_previous;
+    return ProcessInstance<ZLayoutTable>::Instance();
 }
 
 ZCapabilityTable& ZLayoutTable::Caps() const {

@@ -10,6 +10,8 @@
 
 #include <json/json.h>
 
+#include "app/ProcessInstance.h"
+
 class ZCapabilityTable;
 
 // File name of the layout table inside data.rs.
@@ -61,17 +63,11 @@ class ZLayoutTable {
 public:
     // The table of the process; a ScopedInstance replaces it with an empty one for its lifetime.
     static ZLayoutTable& Instance();
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<ZLayoutTable>::Scoped {
     public:
-        explicit ScopedInstance(ZCapabilityTable* caps = nullptr);
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        ZLayoutTable& Table() { return *m_table; }
-
-    private:
-        std::unique_ptr<ZLayoutTable> m_table;
-        ZLayoutTable* m_previous;
+        explicit ScopedInstance(ZCapabilityTable* caps = nullptr)
+            : Scoped(std::make_unique<ZLayoutTable>(caps)) {}
+        ZLayoutTable& Table() { return Get(); }
     };
 
     // Key counts come from `caps`, or from the process-wide capability table when null.

@@ -23,8 +23,6 @@ std::string MKeyName(std::int32_t index) {
     return "MKey" + std::to_string(index);
 }
 
-ZSettingsDocument* g_instance = nullptr;
-
 // What the inert document of a process without an installed one talks to: nobody.
 struct NoDriver : IDriverCommands {
     void SendToCurrentDevice(int) override {}
@@ -35,12 +33,7 @@ struct NoDevice : ICurrentDevice {
     void SetProfileIndex(std::int32_t) override {}
 };
 
-}  // namespace
-
-ZSettingsDocument& ZSettingsDocument::Instance() {
-    if (g_instance != nullptr) {
-        return *g_instance;
-    }
+ZSettingsDocument& InertDocument() {
     static NoDriver noDriver;
     static NoDevice noDevice;
     static ZSettingsDocument inert(
@@ -54,15 +47,10 @@ ZSettingsDocument& ZSettingsDocument::Instance() {
     return inert;
 }
 
-ZSettingsDocument::ScopedInstance::ScopedInstance(SettingsDocumentEnv env, IDriverCommands& driver,
-                                                  ICurrentDevice& device)
-    : m_document(std::make_unique<ZSettingsDocument>(std::move(env), driver, device)),
-      m_previous(g_instance) {
-    g_instance = m_document.get();
-}
+}  // namespace
 
-ZSettingsDocument::ScopedInstance::~ScopedInstance() {
-    g_instance = m_previous;
+ZSettingsDocument& ZSettingsDocument::Instance() {
+    return ProcessInstance<ZSettingsDocument>::Instance(InertDocument);
 }
 
 ZSettingsDocument::ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProcessInstance.h"
 #include "settings/SettingsPorts.h"
 #include "settings/SettingsRecords.h"
 
@@ -23,17 +24,11 @@ public:
     // one with a ScopedInstance this is an inert document: it holds nothing, reads fail and
     // nothing is written anywhere.
     static ZSettingsDocument& Instance();
-    class ScopedInstance {
+    class ScopedInstance : public ProcessInstance<ZSettingsDocument>::Scoped {
     public:
-        ScopedInstance(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device);
-        ~ScopedInstance();
-        ScopedInstance(const ScopedInstance&) = delete;
-        ScopedInstance& operator=(const ScopedInstance&) = delete;
-        ZSettingsDocument& Document() { return *m_document; }
-
-    private:
-        std::unique_ptr<ZSettingsDocument> m_document;
-        ZSettingsDocument* m_previous;
+        ScopedInstance(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device)
+            : Scoped(std::make_unique<ZSettingsDocument>(std::move(env), driver, device)) {}
+        ZSettingsDocument& Document() { return Get(); }
     };
 
     std::string UserFilePath() const;

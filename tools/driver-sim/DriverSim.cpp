@@ -6,14 +6,13 @@
 #include <sstream>
 #include <vector>
 
-#include "SimRecord.h"
 #include "app/SysUtils.h"
 #include "driver/DriverMessage.h"
 #include "driver/DriverProtocol.h"
 
 namespace {
 
-bool ParseText(const std::string& text, Json::Value* value) {
+bool ParseLenient(const std::string& text, Json::Value* value) {
     Json::CharReaderBuilder builder;
     std::string errors;
     std::istringstream in(text);
@@ -64,12 +63,13 @@ std::string CommandName(int cmd) {
 }  // namespace
 
 DriverSim::DriverSim(platform::IEndpoints& endpoints, Say say, std::string recordPath)
-    : m_endpoints(endpoints), m_say(std::move(say)), m_recordPath(std::move(recordPath)) {}
+    : SimPeer(endpoints, std::move(say), std::move(recordPath), ParseLenient,
+              "no settings program has registered") {}
 
 bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll,
                               const std::string& pluggedType) {
     if (!catalogue.isArray()) {
-        m_say("the device catalogue is not a JSON array; no devices");
+        Tell("the device catalogue is not a JSON array; no devices");
         return false;
     }
     std::string first;
@@ -78,7 +78,7 @@ bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll,
         const std::string uuid =
             device.isObject() && device["UUID"].isString() ? device["UUID"].asString() : "";
         if (uuid.empty()) {
-            m_say("skipped a catalogue entry without a UUID");
+            Tell("skipped a catalogue entry without a UUID");
             continue;
         }
         m_catalogue[uuid] = device;
@@ -100,76 +100,52 @@ bool DriverSim::LoadCatalogue(const Json::Value& catalogue, bool plugAll,
     for (const std::string& uuid : plug) {
         const Json::Value& device = m_catalogue[uuid];
         m_plugged[uuid] = device;
-        m_say("device plugged in: " + uuid + " (" + device["sDevType"].asString() + ")");
+        Tell("device plugged in: " + uuid + " (" + device["sDevType"].asString() + ")");
     }
     return true;
 }
 
 void DriverSim::TakeStartupArgument(const std::string& argument) {
-    std::string json;
     Json::Value startup;
-    if (!UnwrapStartupArgument(argument, &json) || !ParseText(json, &startup) ||
-        !startup.isObject()) {
-        m_say(
+    if (!ReadStartupArgument(argument, &startup)) {
+        Tell(
             "the start-up argument is not Json=...JsonEnd; waiting for the settings program to "
             "register");
         return;
     }
     if (startup["CfgWnd"].isIntegral()) {
-        m_client = startup["CfgWnd"].asInt64();
+        SetClient(startup["CfgWnd"].asInt64());
     }
-    m_say("started for brand \"" + startup["BrandName"].asString() + "\", settings in " +
-          startup["DataPath"].asString() + ", settings window " + std::to_string(m_client));
-    Json::Value line;
-    line["start"] = startup;
-    line["argument"] = argument;
-    AppendRecordLine(m_recordPath, line);
-}
-
-void DriverSim::OnMessage(const platform::EndpointMessage& message) {
-    if (message.message == kSimControlMessage) {
-        OnControl(message.data);
-    } else if (message.message == platform::kCopyDataMessage) {
-        OnCommand(message);
-    } else {
-        m_say("ignored message number " + std::to_string(message.message));
-    }
-}
-
-void DriverSim::Record(const platform::EndpointMessage& message, const Json::Value* json) {
-    if (m_recordPath.empty()) {
-        return;
-    }
-    if (!AppendRecordLine(m_recordPath, RecordLine(message, json))) {
-        m_say("cannot write the record file " + m_recordPath);
-    }
+    Tell("started for brand \"" + startup["BrandName"].asString() + "\", settings in " +
+         startup["DataPath"].asString() + ", settings window " + std::to_string(Client()));
+    RecordStartup(startup, argument);
 }
 
 void DriverSim::OnCommand(const platform::EndpointMessage& message) {
     const std::optional<Json::Value> json = ParseDriverPayload(message.data);
     Record(message, json ? &*json : nullptr);
     if (message.dwData != DRV_COPYDATA_MAGIC || !json || !json->isObject()) {
-        m_say("ignored a message that is not a driver command (" +
-              std::to_string(message.data.size()) + " bytes)");
+        Tell("ignored a message that is not a driver command (" +
+             std::to_string(message.data.size()) + " bytes)");
         return;
     }
     const int cmd = (*json)["cmd"].isIntegral() ? (*json)["cmd"].asInt() : 0;
     const Json::Value& param = (*json)["param"];
     const std::string uuid =
         param.isObject() && param["UUID"].isString() ? param["UUID"].asString() : "";
-    m_say("received command " + std::to_string(cmd) + " (" + CommandName(cmd) + ")" +
-          (uuid.empty() ? "" : " for " + uuid));
+    Tell("received command " + std::to_string(cmd) + " (" + CommandName(cmd) + ")" +
+         (uuid.empty() ? "" : " for " + uuid));
     switch (cmd) {
         case CMD_DRV_Register:
             if (param.isObject() && param["hwnd"].isIntegral()) {
-                m_client = param["hwnd"].asInt64();
+                SetClient(param["hwnd"].asInt64());
             }
             SendDeviceList();
             break;
         case CMD_DRV_QueryDevInfo: {
             const auto it = m_plugged.find(uuid);
             if (it == m_plugged.end()) {
-                m_say("no device " + uuid + " is plugged in; nothing to describe");
+                Tell("no device " + uuid + " is plugged in; nothing to describe");
             } else {
                 Notify(MSG_DRV_DevInfo, it->second);
             }
@@ -186,63 +162,48 @@ void DriverSim::OnCommand(const platform::EndpointMessage& message) {
             break;
         }
         case CMD_DRV_Unregister:
-            m_client = 0;
+            SetClient(0);
             break;
         default:
             break;
     }
 }
 
-void DriverSim::OnControl(const std::string& text) {
-    Json::Value request;
-    if (!ParseText(text, &request) || !request.isObject() || !request["op"].isString()) {
-        m_say("ignored a control request that is not {\"op\": ...}");
-        return;
-    }
-    const std::string op = request["op"].asString();
+bool DriverSim::OnOwnControl(const std::string& op, const Json::Value& request) {
     const std::string uuid = request["UUID"].isString() ? request["UUID"].asString() : "";
     if (op == "plug") {
         Json::Value device = request["device"].isObject() ? request["device"] : Json::Value();
         if (device.isNull()) {
             const auto it = m_catalogue.find(uuid);
             if (it == m_catalogue.end()) {
-                m_say("cannot plug in " + uuid + ": not in the catalogue");
-                return;
+                Tell("cannot plug in " + uuid + ": not in the catalogue");
+                return true;
             }
             device = it->second;
         }
         const std::string id = device["UUID"].isString() ? device["UUID"].asString() : "";
         if (id.empty()) {
-            m_say("cannot plug in a device without a UUID");
-            return;
+            Tell("cannot plug in a device without a UUID");
+            return true;
         }
         m_catalogue[id] = device;
         m_plugged[id] = device;
-        m_say("device plugged in: " + id);
+        Tell("device plugged in: " + id);
         SendDeviceList();
     } else if (op == "unplug") {
         if (m_plugged.erase(uuid) == 0) {
-            m_say("device " + uuid + " was not plugged in");
-            return;
+            Tell("device " + uuid + " was not plugged in");
+            return true;
         }
-        m_say("device unplugged: " + uuid);
+        Tell("device unplugged: " + uuid);
         SendDeviceList();
     } else if (op == "notify") {
         const int cmd = request["cmd"].isIntegral() ? request["cmd"].asInt() : 0;
         Notify(cmd, request["param"]);
-    } else if (op == "raw") {
-        const std::uint64_t dwData =
-            request["dwData"].isIntegral() ? request["dwData"].asUInt64() : 0;
-        const std::string data = request["text"].isString() ? request["text"].asString() : "";
-        SendToClient(dwData, data, "a raw message of " + std::to_string(data.size()) + " bytes");
-    } else if (op == "quit") {
-        m_say("asked to quit");
-        if (m_quit) {
-            m_quit();
-        }
     } else {
-        m_say("unknown control request \"" + op + "\"");
+        return false;
     }
+    return true;
 }
 
 void DriverSim::SendDeviceList() {
@@ -266,24 +227,4 @@ bool DriverSim::Notify(int cmd, const Json::Value& param) {
     std::string text = writer.write(message);
     text.push_back('\0');
     return SendToClient(DRV_COPYDATA_MAGIC, text, "notification " + std::to_string(cmd));
-}
-
-bool DriverSim::SendToClient(std::uint64_t dwData, const std::string& data,
-                             const std::string& what) {
-    if (m_client == 0) {
-        m_say("no settings program has registered; " + what + " not sent");
-        return false;
-    }
-    platform::EndpointMessage message;
-    message.message = platform::kCopyDataMessage;
-    message.wParam = m_self;
-    message.dwData = dwData;
-    message.data = data;
-    if (!m_endpoints.Send(m_client, message)) {
-        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
-              what);
-        return false;
-    }
-    m_say("sent " + what);
-    return true;
 }

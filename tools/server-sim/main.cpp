@@ -4,30 +4,18 @@
 // The brand (default: that of the shipped brand configuration) names the lock and the endpoint
 // mark "<brand>Server". Environment: TABLETSIM_RECORD (a file that gets one JSON line per
 // received message), TABLET_IPC_DIR.
-#include <signal.h>
-
-#include <cstdlib>
-#include <iostream>
 #include <string>
-#include <thread>
 
 #include "ServerSim.h"
 #include "ShippedBrand.h"
-#include "platform/posix/PosixEndpoints.h"
+#include "SimControl.h"
+#include "SimHost.h"
+#include "SimSay.h"
 #include "platform/posix/PosixKnownFolders.h"
-#include "platform/posix/PosixMainLoop.h"
-#include "platform/posix/PosixNamedMutexes.h"
 
 namespace {
 
-void Say(const std::string& line) {
-    std::cerr << "TabletServer: " << line << std::endl;
-}
-
-std::string Env(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::string() : std::string(value);
-}
+const SimSay Say("TabletServer");
 
 struct Options {
     std::string brand;
@@ -57,23 +45,6 @@ Options ParseOptions(int argc, char** argv) {
     return options;
 }
 
-int Control(const std::string& property, const std::string& request) {
-    platform::posix::PosixEndpoints endpoints(Say);
-    const platform::EndpointHandle server = endpoints.Find(property, ServerSim::kWndPropValue);
-    if (server == 0) {
-        Say("no companion server marked " + property + " is running");
-        return 1;
-    }
-    platform::EndpointMessage message;
-    message.message = kServerSimControlMessage;
-    message.data = request;
-    if (!endpoints.Send(server, message)) {
-        Say("the companion server did not take the request");
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -88,55 +59,22 @@ int main(int argc, char** argv) {
             : options.brand;
     const std::string property = brand + "Server";
     if (options.hasControl) {
-        return Control(property, options.control);
+        return SendSimControl(Say, property, ServerSim::kWndPropValue, options.control,
+                              "no companion server marked " + property + " is running",
+                              "the companion server did not take the request");
     }
 
-    // SIGINT and SIGTERM end the loop through a thread that waits for them.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGINT);
-    sigaddset(&signals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
+    SimHost host(Say);
     // The settings program takes this lock as the sign that the server runs.
-    platform::posix::PosixNamedMutexes mutexes;
-    const auto instance = mutexes.TryTake(property);
-    if (!instance) {
-        Say("another companion server holds the lock " + property + "; this one leaves");
+    if (!host.Start(property,
+                    "another companion server holds the lock " + property + "; this one leaves")) {
         return 0;
     }
-
-    platform::posix::PosixEndpoints endpoints(Say);
-    platform::posix::PosixMainLoop loop;
-    ServerSim sim(endpoints, Say, Env("TABLETSIM_RECORD"));
-    sim.SetQuit([&loop] { loop.Quit(); });
+    ServerSim sim(host.Endpoints(), Say, SimHost::Env("TABLETSIM_RECORD"));
     if (!options.startup.empty()) {
         sim.TakeStartupArgument(options.startup);
     }
 
-    auto endpoint =
-        endpoints.Create({{property, ServerSim::kWndPropValue}}, loop,
-                         [&sim](const platform::EndpointMessage& m) { sim.OnMessage(m); });
-    if (!endpoint) {
-        Say("cannot open the companion server endpoint; leaving");
-        return 1;
-    }
-    sim.SetOwnHandle(endpoint->Handle());
-    Say("ready as window " + std::to_string(endpoint->Handle()) + " marked " + property + " in " +
-        endpoints.Folder());
-
-    std::thread signalWaiter([&signals, &loop] {
-        int received = 0;
-        sigwait(&signals, &received);
-        if (received == SIGINT || received == SIGTERM) {
-            loop.Quit();
-        }
-    });
-    loop.Run();
-    endpoint.reset();
-    // Wake the signal thread if the loop ended by a request.
-    pthread_kill(signalWaiter.native_handle(), SIGTERM);
-    signalWaiter.join();
-    Say("stopped");
-    return 0;
+    return host.Serve(sim, {{property, ServerSim::kWndPropValue}},
+                      "cannot open the companion server endpoint; leaving", " marked " + property);
 }
