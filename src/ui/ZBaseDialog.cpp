@@ -16,6 +16,7 @@
 #include <QWindow>
 
 #include "ui/UiSkin.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -85,9 +86,20 @@ QWidget* ZBaseDialog::CreateUI() {
     return root;
 }
 
+QFont ZBaseDialog::UiFont(int pixelSize, bool bold) {
+    QFont font;
+    // "微软雅黑" is the interface face; the language table names the face for each language.
+    font.setFamilies({UiText::Tr("微软雅黑"), "Noto Sans", "DejaVu Sans", "WenQuanYi Micro Hei",
+                      "Sans Serif"});
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
 void ZBaseDialog::InitSize() {
     resize(800, 600);
     setMinimumSize(800, 600);
+    setFont(UiFont(13));
 }
 
 void ZBaseDialog::InitWindow() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <QPointer>
 
 class QPushButton;
@@ -30,6 +31,11 @@ public:
 
     // True when a press at this point (window coordinates) would drag the window.
     bool IsCaptionPoint(const QPoint& point) const;
+
+    // The interface font at a pixel size: the face the language table names for the current
+    // language, else the desktop's sans-serif faces that cover it. Dialogs use size 13, and
+    // 12 to 16 and 18 bold for headings.
+    static QFont UiFont(int pixelSize, bool bold = false);
 
 protected:
     // The root of the window's content. The base builds a caption bar with "btnMin" and

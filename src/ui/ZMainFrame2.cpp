@@ -133,6 +133,7 @@ void ZMainFrame2::InitSize() {
                            : QSize(1000, area.height() - 40);
     resize(size);
     setMinimumSize(size);
+    setFont(UiFont(13));
 }
 
 void ZMainFrame2::InitWindow() {

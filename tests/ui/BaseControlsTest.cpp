@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QTest>
 
+#include "i18n/LanguageTable.h"
 #include "ui/CMultilineLableUI.h"
 #include "ui/ZBaseDialog.h"
 #include "ui/ZEditUI.h"
@@ -28,6 +29,24 @@ TEST(ZBaseDialogTest, BuildsTheCaptionButtonsOverTheClientTab) {
     EXPECT_EQ(dialog.ClientTab(), dialog.findChild<QStackedWidget*>("MainWndClientTab"));
     EXPECT_EQ(dialog.size(), QSize(800, 600));
     EXPECT_EQ(dialog.minimumSize(), QSize(800, 600));
+}
+
+TEST(ZBaseDialogTest, DialogsUseTheInterfaceFaceTheLanguageNames) {
+    LanguageTable::ScopedInstance language;
+    const std::string table = R"({"微软雅黑": {"English": "Segoe UI", "Japan": "Meiryo UI"}})";
+    const std::vector<std::uint8_t> bytes(table.begin(), table.end());
+    language.Table().Load(LanguageSources{[bytes](const std::string&, std::vector<std::uint8_t>* out) {
+                                              *out = bytes;
+                                              return true;
+                                          },
+                                          {}, "/nonexistent/Lang.cfg", "ja_JP.UTF-8"});
+    ZBaseDialog dialog;
+    dialog.Create();
+    EXPECT_EQ(dialog.font().pixelSize(), 13);
+    EXPECT_EQ(dialog.font().families().front(), "Meiryo UI");
+    language.Table().SetCurrentLanguage("English");
+    EXPECT_EQ(ZBaseDialog::UiFont(18, true).families().front(), "Segoe UI");
+    EXPECT_TRUE(ZBaseDialog::UiFont(18, true).bold());
 }
 
 TEST(ZBaseDialogTest, CaptionDragsOnEmptyBackgroundButNotOnItsButtons) {
