@@ -130,7 +130,9 @@ void BM_PlainWriteOfTheSameBytes(benchmark::State& state) {
 BENCHMARK(BM_PlainWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
 void BM_SafeWriteOfTheSameBytes(benchmark::State& state) {
-    WriteTheSameBytes(state, WriteFileAtomic);
+    WriteTheSameBytes(state, [](const std::string& path, const std::string& bytes) {
+        return WriteFileAtomic(path, bytes);
+    });
 }
 BENCHMARK(BM_SafeWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 

@@ -106,7 +106,7 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, bool durable) {
     static std::atomic<unsigned> counter{0};
     const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" +
                              std::to_string(counter.fetch_add(1));
@@ -114,7 +114,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes) {
     if (fd < 0) {
         return false;
     }
-    bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    bool ok = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
         return true;

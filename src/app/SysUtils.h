@@ -25,7 +25,9 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over
 // `path`, so that a crash leaves either the old or the new content, never a truncated file.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes);
+// Files that need not outlive a power loss (copies in the temporary folder) pass
+// durable = false and skip the flush to disk.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, bool durable = true);
 
 bool FileExists(const std::string& path);
 bool FolderExists(const std::string& path);

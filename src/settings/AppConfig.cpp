@@ -183,7 +183,8 @@ std::string AppConfig::WriteIcon(const std::string& entryName) {
         return {};
     }
     const std::string path = folder + "/" + entryName;
-    if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()))) {
+    // A copy in the temporary folder: written whole, no need to reach the disk.
+    if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()), false)) {
         AppLog().Write("AppConfig: cannot write " + path);
         return {};
     }
