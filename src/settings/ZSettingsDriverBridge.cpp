@@ -2,19 +2,6 @@
 
 #include "settings/DocumentEnvironment.h"
 
-namespace {
-
-DriverLinkConfig LinkConfig(const SettingsDriverConfig& config) {
-    DriverLinkConfig link;
-    link.programFolder = config.programFolder;
-    link.dataFolder = config.dataFolder;
-    link.brandName = config.brandName;
-    link.customerCode = config.customerCode;
-    return link;
-}
-
-}  // namespace
-
 // No ZConfigReloadRelay here: ZVirtualDevice answers "UIConfigChanged" and "AddOneNewApp"
 // itself, and a second handler would make the driver reload twice per change.
 ZSettingsDriverBridge::ZSettingsDriverBridge(const SettingsDriverConfig& config,
@@ -25,4 +12,4 @@ ZSettingsDriverBridge::ZSettingsDriverBridge(const SettingsDriverConfig& config,
       m_defaults(m_document.Document()),
       m_link(DriverLinkServices{services.loop, services.endpoints, services.processes, m_defaults,
                                 services.tablet},
-             LinkConfig(config)) {}
+             config) {}

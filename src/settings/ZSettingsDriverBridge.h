@@ -15,12 +15,9 @@
 #include "settings/ZDriverLinkPorts.h"
 #include "settings/ZSettingsDocument.h"
 
-struct SettingsDriverConfig {
-    std::string programFolder;  // data.rs and TabletDriver
-    std::string dataFolder;     // EKeySetting.dt; also handed to the driver at its start
-    std::string brandName;      // "BrandName" of the brand configuration
-    Json::Value customerCode;   // "CustomerCode" of the brand configuration, as stored
-};
+// The driver link's configuration serves both: the program folder holds data.rs and
+// TabletDriver, the data folder EKeySetting.dt.
+using SettingsDriverConfig = DriverLinkConfig;
 
 struct SettingsDriverServices {
     platform::IMainLoop& loop;

@@ -35,6 +35,17 @@ std::chrono::milliseconds Remaining(Clock::time_point deadline) {
 
 enum class IoResult { Done, Broken, TimedOut };
 
+// Waits until the socket is ready for `events` or the deadline passes; false on time-out.
+bool WaitReady(int fd, short events, Clock::time_point deadline) {
+    pollfd p{fd, events, 0};
+    int ready = 0;
+    do {
+        const auto left = Remaining(deadline);
+        ready = left.count() == 0 ? 0 : ::poll(&p, 1, static_cast<int>(left.count()));
+    } while (ready < 0 && errno == EINTR);
+    return ready != 0;
+}
+
 IoResult WriteAll(int fd, const std::string& bytes, Clock::time_point deadline) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
@@ -48,9 +59,7 @@ IoResult WriteAll(int fd, const std::string& bytes, Clock::time_point deadline) 
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{fd, POLLOUT, 0};
-            const auto left = Remaining(deadline);
-            if (left.count() == 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            if (!WaitReady(fd, POLLOUT, deadline)) {
                 return IoResult::TimedOut;
             }
             continue;
@@ -66,16 +75,8 @@ IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_p
                      std::size_t* got, bool waitFirst) {
     bytes->assign(size, '\0');
     *got = 0;
-    if (waitFirst) {
-        pollfd p{fd, POLLIN, 0};
-        int ready = 0;
-        do {
-            const auto left = Remaining(deadline);
-            ready = left.count() == 0 ? 0 : ::poll(&p, 1, static_cast<int>(left.count()));
-        } while (ready < 0 && errno == EINTR);
-        if (ready == 0) {
-            return IoResult::TimedOut;
-        }
+    if (waitFirst && !WaitReady(fd, POLLIN, deadline)) {
+        return IoResult::TimedOut;
     }
     while (*got < size) {
         const ssize_t n = ::recv(fd, bytes->data() + *got, size - *got, MSG_DONTWAIT);
@@ -90,9 +91,7 @@ IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_p
             continue;
         }
         if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd p{fd, POLLIN, 0};
-            const auto left = Remaining(deadline);
-            if (left.count() == 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
+            if (!WaitReady(fd, POLLIN, deadline)) {
                 return IoResult::TimedOut;
             }
             continue;
