@@ -10,6 +10,7 @@
 #include "app/SysUtils.h"
 #include "platform/INamedMutexes.h"
 #include "platform/IProcesses.h"
+#include "platform/JsonParse.h"
 #include "update/ZUpdateCheck.h"
 
 namespace {
@@ -175,10 +176,11 @@ bool ZUser::OnServerMessage(std::uint64_t dwData, const std::string& bytes) {
         return false;
     }
     Json::Value message;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &message, nullptr) ||
-        !message.isObject()) {
+    if (!platform::ParseJson(bytes, &message)) {
+        m_log.Write("companion message dropped: not JSON");
+        return false;
+    }
+    if (!message.isObject()) {
         return false;
     }
     const Json::Value& cmd = message["cmd"];

@@ -8,6 +8,7 @@
 
 #include "app/SysUtils.h"
 #include "driver/DriverProtocol.h"
+#include "platform/JsonParse.h"
 
 namespace {
 
@@ -49,8 +50,7 @@ std::optional<Json::Value> ParseDriverPayload(const std::string& data) {
     }();
     const std::size_t end = std::min(data.find('\0'), data.size());
     Json::Value value;
-    std::string errors;
-    if (!reader->parse(data.data(), data.data() + end, &value, &errors)) {
+    if (!platform::ParseJson(*reader, std::string_view(data.data(), end), &value)) {
         return std::nullopt;
     }
     return value;

@@ -121,6 +121,7 @@ std::int64_t ZVirtualDevice::OnCopyData(std::int64_t, const CopyDataStruct& copy
     }
     const std::optional<Json::Value> message = ParseDriverPayload(copy.data);
     if (!message) {
+        AppLog().Write("driver message dropped: not JSON");
         return 0;
     }
     if (!message->isObject()) {

@@ -1,12 +1,12 @@
 #include "settings/JsonFile.h"
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include <memory>
 
 #include "app/SysUtils.h"
 #include "platform/CodeSet.h"
+#include "platform/JsonParse.h"
 
 namespace {
 
@@ -44,21 +44,8 @@ bool ParseJsonBytes(const std::string& bytes, int encoding, Json::Value* out) {
     } else {
         utf8 = Utf16LeToUtf8(bytes);
     }
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value value;
-    std::string errors;
-    try {
-        if (!reader->parse(utf8.data(), utf8.data() + utf8.size(), &value, &errors)) {
-            return false;
-        }
-    } catch (const Json::Exception&) {
-        // The reader throws instead of failing on some inputs (nesting deeper than its
-        // limit); a damaged or hostile file must not end the program.
-        return false;
-    }
-    *out = std::move(value);
-    return true;
+    // A damaged or hostile file (nesting deeper than the parser allows) reads as unparsable.
+    return platform::ParseJson(utf8, out);
 }
 
 bool ParseJsonBytes(const std::vector<std::uint8_t>& bytes, int encoding, Json::Value* out) {

@@ -390,8 +390,27 @@ INSTANTIATE_TEST_SUITE_P(
         ServerMessageCase{"EmptyList", 20200227, R"({"cmd":6245,"data":[]})", false},
         ServerMessageCase{"DataNotArray", 20200227, R"({"cmd":6245,"data":{"url":"b"}})", false},
         ServerMessageCase{"NotJson", 20200227, "{\"cmd\":6245,", false},
-        ServerMessageCase{"NotObject", 20200227, "[6245]", false}),
+        ServerMessageCase{"NotObject", 20200227, "[6245]", false},
+        // Deeper than the parser allows: it throws rather than fails.
+        ServerMessageCase{
+            "NestedTooDeeply", 20200227,
+            R"({"cmd":6245,"data":)" + std::string(1200, '[') + std::string(1200, ']') + "}",
+            false}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ZUserTest, AMessageThatIsNotJsonIsDroppedWithOneLogLine) {
+    auto user = MakeUser();
+    EXPECT_FALSE(user->OnServerMessage(ZUser::kServerCopyDataMagic, std::string(1200, '[')));
+    EXPECT_FALSE(user->OnServerMessage(ZUser::kServerCopyDataMagic, "{\"cmd\":"));
+    EXPECT_TRUE(user->AdList().empty());
+    const std::string text = LogText();
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("companion message dropped: not JSON"); at != std::string::npos;
+         at = text.find("companion message dropped", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u) << text;
+}
 
 TEST_F(ZUserTest, AdListTakesOneEntryPerElementEvenFromOddElements) {
     auto user = MakeUser();

@@ -1,8 +1,10 @@
 #include <string>
 #include <vector>
 
+#include "app/CLogFile.h"
 #include "app/SysUtils.h"
 #include "driver/DriverTestFixture.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -83,6 +85,36 @@ TEST_F(DriverTest, PayloadsThatAreNotDriverMessagesDoNothing) {
     loop.RunPending();
     EXPECT_TRUE(recorder.messages.empty());
     EXPECT_TRUE(endpoints.Sent().empty());
+}
+
+// JSON nested deeper than the parser allows makes it throw rather than fail; the message is
+// dropped with one log line, like any other text that is not JSON, and the program goes on.
+TEST_F(DriverTest, MessagesNestedTooDeeplyAreDroppedWithOneLogLine) {
+    Connect();
+    TempDir dir;
+    AppLog().Open(dir / "app.log");
+    const std::string deep = std::string(1200, '[') + std::string(1200, ']');
+    const std::string shallow = std::string(100, '[') + std::string(100, ']');
+    for (const std::string& text : {deep, R"({"cmd": 265, "param": )" + deep + "}"}) {
+        const CopyDataStruct copy{DRV_COPYDATA_MAGIC, text + '\0'};
+        EXPECT_FALSE(DriverIsDriverMessage(copy));
+        DriverOnCopyData(kDriver, copy);
+    }
+    // Nesting the parser takes is handled as before.
+    const CopyDataStruct within{DRV_COPYDATA_MAGIC, R"({"cmd": 265, "param": )" + shallow + "}"};
+    EXPECT_TRUE(DriverIsDriverMessage(within));
+    DriverOnCopyData(kDriver, within);
+    loop.RunPending();
+    EXPECT_EQ(recorder.Names(), std::vector<std::string>{"ShowCfgWnd"});
+
+    std::string log;
+    ASSERT_TRUE(ReadWholeFile(dir / "app.log", &log));
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("driver message dropped: not JSON"); at != std::string::npos;
+         at = log.find("driver message dropped: not JSON", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2u) << log;
 }
 
 TEST_F(DriverTest, UnknownNotificationNumbersAreIgnored) {

@@ -173,6 +173,9 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
         R"({"op": "raw", "dwData": 20200227, "text": "{\"cmd\": 265, \"param\": {}}"})",
         R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 257, \"param\": {\"devs\": "})",
         R"({"op": "raw", "dwData": 20200707, "text": "[257]"})",
+        // Deeper than the parser allows: it throws instead of failing.
+        R"({"op": "raw", "dwData": 20200707, "text": ")" + std::string(1200, '[') + R"("})",
+        R"({"op": "raw", "dwData": 20200227, "text": ")" + std::string(1200, '[') + R"("})",
         R"({"op": "notify", "cmd": 262, "param": {"UUID": "B-2"}})",
         R"({"op": "notify", "cmd": 258, "param": {"sDevType": "VELTRA_T430", "maxX": 1}})",
         R"({"op": "notify", "cmd": 258, "param": {"UUID": "B-2", "sDevType": "VELTRA_T430"}})",

@@ -106,6 +106,28 @@ TEST_F(EndpointsTest, FilesOfADeadEndpointAreSkippedAndRemoved) {
     EXPECT_FALSE(FileExists(stale));
 }
 
+// A property file anyone in the folder could have written must not end the look-up: text
+// nested deeper than the parser allows (which makes it throw) and other unreadable files are
+// skipped, each reported once, and the live endpoints are still found.
+TEST_F(EndpointsTest, UnreadablePropertyFilesAreSkippedAndReportedOnce) {
+    const std::string deep = std::string(1200, '[') + std::string(1200, ']');
+    ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(1), deep));
+    ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(2), R"({"TabletDriverAppWnd":)" + deep + "}"));
+    ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(3), R"({"TabletDriverAppWnd":19)"));
+    ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(4), "[1981]"));
+    auto live = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(live, nullptr);
+    for (int lookUp = 0; lookUp < 3; ++lookUp) {
+        EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), live->Handle());
+        EXPECT_EQ(endpoints.FindAll("TabletDriverAppWnd", 1981),
+                  std::vector<platform::EndpointHandle>{live->Handle()});
+    }
+    for (const int handle : {1, 2, 3, 4}) {
+        EXPECT_EQ(log.Count("endpoint properties skipped: " + endpoints.PropsPath(handle)), 1)
+            << handle;
+    }
+}
+
 // Broadcasts reach every endpoint marked so: all live ones, in handle order, nothing else.
 TEST_F(EndpointsTest, FindAllListsEveryLiveMatchInHandleOrder) {
     EXPECT_TRUE(endpoints.FindAll("VeltraServer", 19810815).empty());
@@ -268,7 +290,8 @@ TEST_F(EndpointsTest, AKeptConnectionFollowsThePeerThroughARestart) {
             setup.properties = {{"Target", 1}};
             setup.limits = limits;
             second = platform::posix::PosixEndpoint::Open(
-                std::move(setup), loop, [this](const EndpointMessage& m) { received.push_back(m); });
+                std::move(setup), loop,
+                [this](const EndpointMessage& m) { received.push_back(m); });
             ASSERT_NE(second, nullptr);
         }
         const std::optional<std::int64_t> expected =

@@ -19,6 +19,15 @@ bool LogCollector::Has(const std::string& part) const {
     return false;
 }
 
+int LogCollector::Count(const std::string& part) const {
+    std::lock_guard guard(m_lock);
+    int count = 0;
+    for (const std::string& line : m_lines) {
+        count += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return count;
+}
+
 std::vector<std::string> LogCollector::Lines() const {
     std::lock_guard guard(m_lock);
     return m_lines;

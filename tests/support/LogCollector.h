@@ -14,6 +14,8 @@ public:
     void Add(const std::string& line);
     // Some line contains `part`.
     bool Has(const std::string& part) const;
+    // How many lines contain `part`.
+    int Count(const std::string& part) const;
     std::vector<std::string> Lines() const;
 
 private:

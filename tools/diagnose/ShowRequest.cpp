@@ -4,16 +4,14 @@
 
 #include <memory>
 
+#include "platform/JsonParse.h"
+
 bool IsShowRequest(const platform::EndpointMessage& message) {
     if (message.message != platform::kCopyDataMessage) {
         return false;
     }
     Json::Value json;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    if (!reader->parse(message.data.data(), message.data.data() + message.data.size(), &json,
-                       nullptr) ||
-        !json.isObject()) {
+    if (!platform::ParseJson(message.data, &json) || !json.isObject()) {
         return false;
     }
     const Json::Value& cmd = json["cmd"];

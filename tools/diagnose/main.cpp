@@ -17,6 +17,7 @@
 #include "ShippedBrand.h"
 #include "ShowRequest.h"
 #include "app/SysUtils.h"
+#include "platform/JsonParse.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "platform/posix/PosixKnownFolders.h"
 #include "platform/qt/QtMainLoop.h"
@@ -31,10 +32,7 @@ void Say(const std::string& line) {
 }
 
 bool ParseObject(const std::string& text, Json::Value* value) {
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), value, nullptr) &&
-           value->isObject();
+    return platform::ParseJson(text, value) && value->isObject();
 }
 
 struct Startup {

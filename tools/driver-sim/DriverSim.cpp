@@ -9,14 +9,12 @@
 #include "app/SysUtils.h"
 #include "driver/DriverMessage.h"
 #include "driver/DriverProtocol.h"
+#include "platform/JsonParse.h"
 
 namespace {
 
 bool ParseLenient(const std::string& text, Json::Value* value) {
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(text);
-    return Json::parseFromStream(builder, in, value, &errors);
+    return platform::ParseJson(text, value);
 }
 
 std::string CommandName(int cmd) {

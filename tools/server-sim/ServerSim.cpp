@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "SimRecord.h"
+#include "platform/JsonParse.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ bool ParseExact(const std::string& text, Json::Value* value) {
     Json::CharReaderBuilder builder;
     builder["failIfExtra"] = true;
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    return reader->parse(text.data(), text.data() + text.size(), value, nullptr);
+    return platform::ParseJson(*reader, text, value);
 }
 
 std::string CommandName(const Json::Value& cmd) {

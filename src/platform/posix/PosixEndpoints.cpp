@@ -18,6 +18,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include "platform/JsonParse.h"
 #include "platform/posix/EndpointFrame.h"
 #include "platform/posix/IpcFolder.h"
 #include "platform/posix/PosixEndpoint.h"
@@ -204,6 +205,17 @@ void PosixEndpoints::Log(const std::string& line) const {
     }
 }
 
+void PosixEndpoints::ReportUnreadableProperties(EndpointHandle handle, const std::string& why) {
+    // Every look-up reads the folder again: one line per file is enough.
+    {
+        std::lock_guard lock(m_unreadableLock);
+        if (!m_unreadable.insert(handle).second) {
+            return;
+        }
+    }
+    Log("endpoint properties skipped: " + PropsPath(handle) + ": " + why);
+}
+
 std::string PosixEndpoints::SocketPath(EndpointHandle handle) const {
     return m_folder + "/" + std::to_string(handle) + ".sock";
 }
@@ -267,10 +279,9 @@ std::vector<EndpointHandle> PosixEndpoints::Scan(const std::string& name, std::i
             continue;
         }
         Json::Value properties;
-        Json::CharReaderBuilder builder;
         std::string errors;
-        std::istringstream in(text);
-        if (!Json::parseFromStream(builder, in, &properties, &errors) || !properties.isObject()) {
+        if (!ParseJson(text, &properties, &errors) || !properties.isObject()) {
+            ReportUnreadableProperties(handle, errors.empty() ? "not an object" : errors);
             continue;
         }
         const Json::Value& property = properties[name];

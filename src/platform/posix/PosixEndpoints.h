@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -59,11 +60,14 @@ private:
     std::shared_ptr<Connection> ConnectionTo(EndpointHandle to);
     void Forget(EndpointHandle to, const std::shared_ptr<Connection>& connection);
     void Log(const std::string& line) const;
+    void ReportUnreadableProperties(EndpointHandle handle, const std::string& why);
 
     LogSink m_log;
     std::string m_folder;
     EndpointLimits m_limits;
 
+    std::mutex m_unreadableLock;
+    std::set<EndpointHandle> m_unreadable;  // property files already reported as unreadable
     std::mutex m_connectionsLock;
     // One kept connection per peer, so that messages to a peer stay in order and a round
     // trip costs no new connection.
