@@ -28,7 +28,9 @@ std::string DevicePicturePath(const std::string& programFolder, const std::strin
 }
 
 std::vector<LayoutRect> SplitSoftKeyArea(const LayoutRect& area, std::int32_t count) {
-    const std::int64_t n = std::max<std::int32_t>(count, 1);
+    // The count comes from the capability table; no device has more soft keys than the
+    // settings keep slots for.
+    const std::int64_t n = std::clamp<std::int32_t>(count, 1, kLayoutKeySlots);
     const bool stacked = area.right - area.left < area.bottom - area.top;
     const std::int64_t start = stacked ? area.top : area.left;
     const std::int64_t length =
@@ -111,12 +113,8 @@ bool ZLayoutTable::GetDeviceLayout(const std::string& deviceType, DeviceLayout* 
     DeviceCaps caps;
     Caps().GetDeviceCaps(deviceType, &caps);
     const Json::Value& multiKeys = JsonMember(row, "MKeys");
-    for (int n = 0; n < caps.mkeyNum; ++n) {
-        const std::string member = KeyMember(n);
-        if (JsonHasMember(multiKeys, member)) {
-            built.multiKeys.push_back(
-                {"MKey" + std::to_string(n), PosOf(JsonMember(multiKeys, member))});
-        }
+    for (const auto& [n, key] : IndexedMembers(multiKeys, "key", caps.mkeyNum)) {
+        built.multiKeys.push_back({"MKey" + std::to_string(n), PosOf(*key)});
     }
 
     if (JsonHasMember(row, "SKeyArea")) {

@@ -54,9 +54,9 @@ struct DeviceLayout {
 // Program folder + "/res/DevImg/<type>/<type>.png".
 std::string DevicePicturePath(const std::string& programFolder, const std::string& deviceType);
 
-// Splits a soft-key area into `count` bands (at least one) that tile it exactly: stacked from
-// top to bottom when the area is taller than wide, side by side otherwise; the first
-// (length mod count) bands are one pixel longer.
+// Splits a soft-key area into `count` bands (at least one, at most kLayoutKeySlots) that tile
+// it exactly: stacked from top to bottom when the area is taller than wide, side by side
+// otherwise; the first (length mod count) bands are one pixel longer.
 std::vector<LayoutRect> SplitSoftKeyArea(const LayoutRect& area, std::int32_t count);
 
 class ZLayoutTable {

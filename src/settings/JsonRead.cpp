@@ -2,6 +2,7 @@
 
 #include "settings/JsonFile.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -58,4 +59,29 @@ bool JsonBool(const Json::Value& object, const char* name, bool fallback) {
 std::string JsonString(const Json::Value& object, const char* name) {
     const Json::Value& member = JsonMember(object, name);
     return member.isString() ? member.asString() : std::string();
+}
+
+std::vector<std::pair<std::int32_t, const Json::Value*>> IndexedMembers(const Json::Value& object,
+                                                                        std::string_view prefix,
+                                                                        std::int64_t count) {
+    std::vector<std::pair<std::int32_t, const Json::Value*>> found;
+    if (!object.isObject() || count <= 0) return found;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const char* end = nullptr;
+        const char* name = it.memberName(&end);
+        const std::string_view member(name, static_cast<std::size_t>(end - name));
+        if (member.size() <= prefix.size() || member.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view digits = member.substr(prefix.size());
+        // The writer's form only: no sign, no leading zero, at most nine digits.
+        if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0') ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos) {
+            continue;
+        }
+        std::int32_t index = 0;
+        for (const char digit : digits) index = index * 10 + (digit - '0');
+        if (index < count) found.emplace_back(index, &*it);
+    }
+    std::sort(found.begin(), found.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    return found;
 }

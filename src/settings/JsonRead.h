@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include <json/json.h>
@@ -21,3 +23,11 @@ bool JsonHasMember(const Json::Value& object, const std::string& name);
 std::int32_t JsonInt(const Json::Value& object, const char* name, std::int32_t fallback = 0);
 bool JsonBool(const Json::Value& object, const char* name, bool fallback = false);
 std::string JsonString(const Json::Value& object, const char* name);
+
+// The members of `object` named `prefix` and an index below `count` written as a plain
+// decimal ("Key0", "Key12"; not "Key012"), in index order. A count read from a file bounds
+// the indices, while the work follows the members present: "KeyCount": 2147483647 costs no
+// more than the members the object holds.
+std::vector<std::pair<std::int32_t, const Json::Value*>> IndexedMembers(const Json::Value& object,
+                                                                        std::string_view prefix,
+                                                                        std::int64_t count);

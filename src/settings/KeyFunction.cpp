@@ -142,10 +142,8 @@ bool MultimediaKeyFunction(const Json::Value& multimedia, std::int32_t keyCode,
         return false;
     }
     const std::int32_t count = ReadInt(multimedia, "KeyCount", 0);
-    for (std::int32_t n = 0; n < count; ++n) {
-        const std::string name = "Key" + std::to_string(n);
-        const Json::Value* entry = FindMember(multimedia, name.c_str());
-        if (entry != nullptr && entry->isObject() && ReadInt(*entry, "KeyCode", 0) == keyCode) {
+    for (const auto& [n, entry] : IndexedMembers(multimedia, "Key", count)) {
+        if (entry->isObject() && ReadInt(*entry, "KeyCode", 0) == keyCode) {
             *funcType = ReadInt(*entry, "FuncType", 0);
             return true;
         }

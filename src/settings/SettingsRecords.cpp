@@ -201,11 +201,8 @@ void ReadMKeys(const Json::Value& mkeys, MKeyMap* out) {
         if (groupCount < 1) {
             groupCount = kDefaultGroupCount;
         }
-        for (std::int32_t g = 0; g < groupCount; ++g) {
-            const std::string groupName = "group" + std::to_string(g);
-            if (const Json::Value* group = FindMember(*member, groupName.c_str())) {
-                ReadKeyList(*group, &record.groups[groupName]);
-            }
+        for (const auto& [g, group] : IndexedMembers(*member, "group", groupCount)) {
+            ReadKeyList(*group, &record.groups["group" + std::to_string(g)]);
         }
         (*out)[name] = std::move(record);
     }

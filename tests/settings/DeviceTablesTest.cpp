@@ -193,6 +193,27 @@ TEST(DeviceLayoutTest, LayoutTakesPresentKeysAndCountsFromTheCapabilityTable) {
     EXPECT_FALSE(layouts.IsCached("vt_full"));
 }
 
+// Counts in the capability table bound the keys looked for, not the work: a huge count finds
+// the keys present, and no more soft keys than the settings keep slots for.
+TEST(DeviceLayoutTest, HugeKeyCountsTakeOnlyTheKeysPresentAndAtMostFiftySoftKeys) {
+    ZCapabilityTable caps;
+    ASSERT_TRUE(caps.Load(Bytes(R"({"VT_HUGE": {"mkeyNum": 2147483647, "skeyNum": 2147483647}})")));
+    ZLayoutTable layouts(&caps);
+    ASSERT_TRUE(layouts.Load(Bytes(R"({"VT_HUGE": {
+        "MKeys": {"key1": {"Pos": {"left": 1, "top": 2, "right": 3, "bottom": 4}},
+                  "key01": {"Pos": {"left": 9, "top": 9, "right": 9, "bottom": 9}},
+                  "key2147483646": {"Pos": {"left": 5, "top": 6, "right": 7, "bottom": 8}}},
+        "SKeyArea": {"Pos": {"left": 0, "top": 0, "right": 1000, "bottom": 20}}}})"),
+                             "/opt/app"));
+    DeviceLayout layout;
+    ASSERT_TRUE(layouts.GetDeviceLayout("VT_HUGE", &layout));
+    EXPECT_EQ(layout.multiKeys,
+              (std::vector<LayoutKey>{{"MKey1", {1, 2, 3, 4}}, {"MKey2147483646", {5, 6, 7, 8}}}));
+    ASSERT_EQ(layout.softKeys.size(), 50u);
+    EXPECT_EQ(layout.softKeys.front(), (LayoutKey{"SKey0", {0, 0, 20, 20}}));
+    EXPECT_EQ(layout.softKeys.back(), (LayoutKey{"SKey49", {980, 0, 1000, 20}}));
+}
+
 TEST(DeviceLayoutTest, StatusPicturesByKindAndIndex) {
     ZCapabilityTable caps;
     ZLayoutTable layouts(&caps);

@@ -237,4 +237,30 @@ TEST(MultimediaKeyFunction, FirstMatchingKeyCodeWinsAndAMissLeavesTheOutput) {
     EXPECT_EQ(type, -7);
 }
 
+// The count comes from the driver's device description: a huge one costs no more than the
+// members present, and only members named the way the driver writes them count.
+TEST(MultimediaKeyFunction, AHugeKeyCountLooksOnlyAtTheKeysPresent) {
+    const Json::Value media = Parse(R"({"KeyCount":2147483647,
+        "Key07":{"KeyCode":170,"FuncType":1},
+        "Key-1":{"KeyCode":171,"FuncType":1},
+        "Key+2":{"KeyCode":172,"FuncType":1},
+        "Key99999999999":{"KeyCode":174,"FuncType":1},
+        "Key2147483646":{"KeyCode":173,"FuncType":6},
+        "Key12":{"KeyCode":179,"FuncType":3},
+        "Key3":{"KeyCode":179,"FuncType":8},
+        "Key":{"KeyCode":175,"FuncType":1}})");
+    struct Case {
+        std::int32_t keyCode;
+        bool found;
+        std::int32_t type;
+    };
+    for (const Case& c :
+         {Case{179, true, 8}, Case{173, true, 6}, Case{170, false, -7}, Case{171, false, -7},
+          Case{172, false, -7}, Case{174, false, -7}, Case{175, false, -7}}) {
+        std::int32_t type = -7;
+        EXPECT_EQ(MultimediaKeyFunction(media, c.keyCode, &type), c.found) << c.keyCode;
+        EXPECT_EQ(type, c.type) << c.keyCode;
+    }
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "settings/JsonFields.h"
 #include "settings/SettingsRecords.h"
@@ -144,6 +145,24 @@ TEST(MultiFunctionKeys, GroupsAreScannedUpToTheStoredCountOrTen) {
     EXPECT_EQ(keys["MKey1"].groups.size(), 1u);
     EXPECT_EQ(keys["MKey1"].groups.count("group1"), 1u);
     EXPECT_EQ(keys["MKey2"].groups.count("group8"), 1u) << "a count below 1 scans ten groups";
+}
+
+// A count from an imported file bounds the group numbers, never the work: the groups present
+// are read whatever the count says, and only under the names the program writes.
+TEST(MultiFunctionKeys, AHugeGroupCountReadsOnlyTheGroupsPresent) {
+    const Json::Value mkeys = Parse(R"({
+        "MKey0":{"FuncGroupCount":2147483647,"group0":{"key0":{"EKFunc":1}},
+                 "group2147483646":{"key1":{"EKFunc":2}},"group012":{},"group-1":{},
+                 "group":{},"groups":{}},
+        "MKey1":{"FuncGroupCount":3,"group2":{},"group3":{}}})");
+    MKeyMap keys;
+    ReadMKeys(mkeys, &keys);
+    std::vector<std::string> groups;
+    for (const auto& [name, list] : keys["MKey0"].groups) groups.push_back(name);
+    EXPECT_EQ(groups, (std::vector<std::string>{"group0", "group2147483646"}));
+    EXPECT_EQ(keys["MKey0"].groups["group2147483646"].count("key1"), 1u);
+    EXPECT_EQ(keys["MKey1"].groups.size(), 1u);
+    EXPECT_EQ(keys["MKey1"].groups.count("group2"), 1u) << "group3 lies beyond the count";
 }
 
 TEST(MultiFunctionKeys, WriteKeepsAStoredCountOnlyWhileItCoversEveryGroup) {

@@ -144,6 +144,25 @@ TEST_F(SettingsDocumentTest, ExportThenImportCarriesTheDocumentAndAnnouncesIt) {
     EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
 }
 
+// A count in an imported file must not keep the interface busy: every read of the records
+// scans only the groups the file holds, however large the count it states.
+TEST_F(SettingsDocumentTest, AnImportedHugeGroupCountReadsOnlyTheGroupsPresent) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    WriteWholeFile(dir / "huge.ek", R"({"T":{"MKeys":{"MKey0":{"MKeyType":4,
+        "FuncGroupCount":2147483647,"group3":{"key0":{"EKFunc":1}}}},
+        "Multimedia":{"KeyCount":2147483647}}})");
+    ASSERT_TRUE(doc->ImportSettingsDocument(dir / "huge.ek"));
+    for (int read = 0; read < 3; ++read) {
+        ExpressKeyRecord record;
+        ASSERT_TRUE(doc->ReadExpressKeyRecord("T", -1, &record));
+        ASSERT_EQ(record.mkeys.count("MKey0"), 1u);
+        EXPECT_EQ(record.mkeys["MKey0"].groups.size(), 1u);
+        EXPECT_EQ(record.mkeys["MKey0"].groups["group3"].count("key0"), 1u);
+    }
+}
+
 TEST_F(SettingsDocumentTest, ResetWritesTheFactoryCopyBackAndReloadsIt) {
     PutUserFile(R"({"T":{"MouseSpeed":4}})");
     auto doc = Make();
