@@ -3,6 +3,7 @@
 #include "settings/JsonFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -72,14 +73,16 @@ std::vector<std::pair<std::int32_t, const Json::Value*>> IndexedMembers(const Js
         const std::string_view member(name, static_cast<std::size_t>(end - name));
         if (member.size() <= prefix.size() || member.substr(0, prefix.size()) != prefix) continue;
         const std::string_view digits = member.substr(prefix.size());
-        // The writer's form only: no sign, no leading zero, at most nine digits.
-        if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0') ||
+        // The writer's form only: no sign, no leading zero, no more digits than an index has.
+        if (digits.size() > 10 || (digits.size() > 1 && digits.front() == '0') ||
             digits.find_first_not_of("0123456789") != std::string_view::npos) {
             continue;
         }
-        std::int32_t index = 0;
+        std::int64_t index = 0;
         for (const char digit : digits) index = index * 10 + (digit - '0');
-        if (index < count) found.emplace_back(index, &*it);
+        if (index < count && index <= INT32_MAX) {
+            found.emplace_back(static_cast<std::int32_t>(index), &*it);
+        }
     }
     std::sort(found.begin(), found.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
