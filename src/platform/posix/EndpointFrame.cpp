@@ -53,6 +53,42 @@ FrameHeader DecodeFrameHeader(std::string_view bytes) {
     return header;
 }
 
+void FrameReader::Append(const char* bytes, std::size_t size) {
+    // Taken frames leave the buffer only here, once per read rather than once per frame.
+    if (m_start > 0) {
+        m_buffer.erase(0, m_start);
+        m_start = 0;
+    }
+    m_buffer.append(bytes, size);
+}
+
+FrameReader::Next FrameReader::Take(EndpointMessage* message) {
+    const std::string_view pending = std::string_view(m_buffer).substr(m_start);
+    if (pending.size() < kFrameHeaderSize) {
+        return Next::kNeedMore;
+    }
+    const FrameHeader header = DecodeFrameHeader(pending);
+    if (header.mark != kFrameMark) {
+        return Next::kNoMark;
+    }
+    if (header.cbData > m_maxData) {
+        m_announced = header.cbData;
+        return Next::kTooLarge;
+    }
+    const std::size_t total = kFrameHeaderSize + header.cbData;
+    if (pending.size() < total) {
+        return Next::kNeedMore;
+    }
+    message->message = header.message;
+    message->wParam = header.wParam;
+    message->lParam = header.lParam;
+    message->dwData = header.dwData;
+    message->posted = (header.flags & kFramePosted) != 0;
+    message->data.assign(pending.substr(kFrameHeaderSize, header.cbData));
+    m_start += total;
+    return Next::kFrame;
+}
+
 std::string EncodeReply(std::int64_t result) {
     std::string out;
     PutLe(&out, static_cast<std::uint64_t>(result), 8);

@@ -33,6 +33,34 @@ bool EncodeFrame(const EndpointMessage& message, bool posted, std::string* frame
 // Reads a header from the first kFrameHeaderSize bytes.
 FrameHeader DecodeFrameHeader(std::string_view bytes);
 
+// Splits the bytes of one connection, as the reads deliver them (any piece sizes), into frames.
+class FrameReader {
+public:
+    enum class Next {
+        kNeedMore,  // no whole frame buffered yet
+        kFrame,     // *message holds the next frame
+        kNoMark,    // the bytes are no frame: the connection is dropped
+        kTooLarge,  // the frame announces more than the limit: the connection is dropped
+    };
+
+    explicit FrameReader(std::uint32_t maxData) : m_maxData(maxData) {}
+
+    void Append(const char* bytes, std::size_t size);
+    // Takes the next whole frame off the buffer. After kNoMark or kTooLarge the buffer is
+    // left as it is and every further call says the same.
+    Next Take(EndpointMessage* message);
+
+    std::size_t Buffered() const { return m_buffer.size() - m_start; }
+    // The announced length of the frame that Take refused as too large.
+    std::uint32_t Announced() const { return m_announced; }
+
+private:
+    std::uint32_t m_maxData;
+    std::string m_buffer;
+    std::size_t m_start = 0;  // bytes of m_buffer already taken
+    std::uint32_t m_announced = 0;
+};
+
 std::string EncodeReply(std::int64_t result);
 std::int64_t DecodeReply(std::string_view bytes);
 

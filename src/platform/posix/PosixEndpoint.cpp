@@ -61,8 +61,9 @@ struct PosixEndpoint::Delivery {
 };
 
 struct PosixEndpoint::Peer {
+    explicit Peer(std::uint32_t maxData) : reader(maxData) {}
     int fd = -1;
-    std::string buffer;
+    FrameReader reader;
     bool sentFrame = false;   // completed at least one frame
     bool ready = false;       // reported readable by the last wait
     Clock::time_point since;  // start of the current frame, or of the idle wait
@@ -176,7 +177,7 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
             ::close(fd);
             continue;
         }
-        Peer peer;
+        Peer peer(m_setup.limits.maxData);
         peer.fd = fd;
         peer.since = Clock::now();
         peers.push_back(std::move(peer));
@@ -189,9 +190,9 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
     for (;;) {
         const ssize_t got = ::recv(peer.fd, chunk, sizeof(chunk), 0);
         if (got == 0) {
-            if (!peer.buffer.empty()) {
-                Log(where() + " dropped a truncated frame (" + std::to_string(peer.buffer.size()) +
-                    " bytes)");
+            if (peer.reader.Buffered() != 0) {
+                Log(where() + " dropped a truncated frame (" +
+                    std::to_string(peer.reader.Buffered()) + " bytes)");
             }
             return false;
         }
@@ -204,33 +205,25 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
             }
             return false;
         }
-        if (peer.buffer.empty()) {
+        if (peer.reader.Buffered() == 0) {
             peer.since = Clock::now();
         }
-        peer.buffer.append(chunk, static_cast<std::size_t>(got));
-        while (peer.buffer.size() >= kFrameHeaderSize) {
-            const FrameHeader header = DecodeFrameHeader(peer.buffer);
-            if (header.mark != kFrameMark) {
+        peer.reader.Append(chunk, static_cast<std::size_t>(got));
+        for (;;) {
+            EndpointMessage message;
+            const FrameReader::Next next = peer.reader.Take(&message);
+            if (next == FrameReader::Next::kNeedMore) {
+                break;
+            }
+            if (next == FrameReader::Next::kNoMark) {
                 Log(where() + " dropped a connection that sent no frame mark");
                 return false;
             }
-            if (header.cbData > m_setup.limits.maxData) {
-                Log(where() + " dropped a frame of " + std::to_string(header.cbData) +
+            if (next == FrameReader::Next::kTooLarge) {
+                Log(where() + " dropped a frame of " + std::to_string(peer.reader.Announced()) +
                     " bytes (limit " + std::to_string(m_setup.limits.maxData) + ")");
                 return false;
             }
-            const std::size_t total = kFrameHeaderSize + header.cbData;
-            if (peer.buffer.size() < total) {
-                break;
-            }
-            EndpointMessage message;
-            message.message = header.message;
-            message.wParam = header.wParam;
-            message.lParam = header.lParam;
-            message.dwData = header.dwData;
-            message.posted = (header.flags & kFramePosted) != 0;
-            message.data = peer.buffer.substr(kFrameHeaderSize, header.cbData);
-            peer.buffer.erase(0, total);
             peer.sentFrame = true;
             peer.since = Clock::now();
             // The sender is released before the owner sees the message.
@@ -265,8 +258,9 @@ void PosixEndpoint::Run() {
         const auto now = Clock::now();
         auto next = now + m_setup.limits.idle;
         for (const Peer& peer : peers) {
-            const auto limit = (peer.buffer.empty() && peer.sentFrame) ? m_setup.limits.idle
-                                                                       : m_setup.limits.stall;
+            const auto limit = (peer.reader.Buffered() == 0 && peer.sentFrame)
+                                   ? m_setup.limits.idle
+                                   : m_setup.limits.stall;
             next = std::min(next, peer.since + limit);
         }
         const auto waitMs =
@@ -305,13 +299,13 @@ void PosixEndpoint::Run() {
                 keep = ReadFrom(peer);
             }
             if (keep) {
-                const bool idle = peer.buffer.empty() && peer.sentFrame;
+                const bool idle = peer.reader.Buffered() == 0 && peer.sentFrame;
                 const auto elapsed = Clock::now() - peer.since;
                 if (!idle && elapsed >= m_setup.limits.stall) {
-                    Log(where + (peer.buffer.empty()
+                    Log(where + (peer.reader.Buffered() == 0
                                      ? " closed a connection that sent nothing"
                                      : " dropped a frame that stalled after " +
-                                           std::to_string(peer.buffer.size()) + " bytes"));
+                                           std::to_string(peer.reader.Buffered()) + " bytes"));
                     keep = false;
                 } else if (idle && elapsed >= m_setup.limits.idle) {
                     keep = false;
