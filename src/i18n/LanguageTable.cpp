@@ -1,5 +1,6 @@
 #include "i18n/LanguageTable.h"
 
+#include <string_view>
 #include <vector>
 
 #include "app/SysUtils.h"
@@ -28,7 +29,9 @@ bool LanguageTable::Load(const LanguageSources& sources) {
     Json::Value cfg;
     if (!sources.langCfgPath.empty() && ReadJsonFile(sources.langCfgPath, &cfg, kJsonUtf8) &&
         cfg.isObject()) {
-        const Json::Value* langType = cfg.find("LangType", "LangType" + 8);
+        constexpr std::string_view kLangType = "LangType";
+        const Json::Value* langType =
+            cfg.find(kLangType.data(), kLangType.data() + kLangType.size());
         if (langType != nullptr && langType->isString()) {
             SetCurrentLanguage(langType->asString());
         }
