@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libpugixml-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The libFuzzer targets (scripts/fuzz.sh): clang and its fuzzer and sanitizer runtimes.
+  clang libclang-rt-14-dev
   xvfb xauth x11-apps imagemagick python3
   # Interface texts in Chinese, Japanese and Korean, also under Xvfb.
   fonts-wqy-microhei fonts-dejavu-core
