@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -124,9 +125,36 @@ TEST_F(PosixPlatformTest, KnownFoldersFollowTheEnvironment) {
     EXPECT_EQ(folders.ExecutablePath().rfind(folders.ProgramFolder() + "/", 0), 0u);
 }
 
-TEST(CodeSetTest, Utf8PassesThroughAUtf8Locale) {
-    // The C locale's code set is ASCII: characters outside it become '?'.
-    EXPECT_EQ(platform::LocaleToUtf8(platform::Utf8ToLocale("plain")), "plain");
+// Switches LC_CTYPE for one test; false when the locale is not installed here.
+class ScopedCType {
+public:
+    ScopedCType() : m_old(std::setlocale(LC_CTYPE, nullptr)) {}
+    ~ScopedCType() { std::setlocale(LC_CTYPE, m_old.c_str()); }
+    bool Set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
+
+private:
+    std::string m_old;
+};
+
+TEST(CodeSetTest, TheCAndPosixLocalesWriteUtf8) {
+    const std::string version = "\xE7\x89\x88\xE6\x9C\xAC:1.0.0.1";  // "版本:1.0.0.1"
+    for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
+        SCOPED_TRACE(name);
+        ScopedCType ctype;
+        ASSERT_TRUE(ctype.Set(name));
+        EXPECT_EQ(platform::LocaleCodeSet().substr(0, 3), "UTF");
+        EXPECT_EQ(platform::Utf8ToLocale(version), version);
+        EXPECT_EQ(platform::LocaleToUtf8(version), version);
+    }
+}
+
+TEST(CodeSetTest, ALocaleWithItsOwnCodeSetIsStillConverted) {
+    ScopedCType ctype;
+    if (!ctype.Set("fr_FR.ISO-8859-1") && !ctype.Set("en_US.ISO-8859-1")) {
+        GTEST_SKIP() << "no ISO-8859-1 locale installed";
+    }
+    EXPECT_EQ(platform::Utf8ToLocale("caf\xC3\xA9 \xE7\x89\x88"), "caf\xE9 ?");
+    EXPECT_EQ(platform::LocaleToUtf8("caf\xE9"), "caf\xC3\xA9");
 }
 
 }  // namespace
