@@ -67,23 +67,6 @@ QString StyleSheet() {
         .arg(Colour("Color_Radio_Text", 0xffdedede), Colour("Color_Radio_Hot_Text", 0xffffffff));
 }
 
-// The custom name field: at most 15 characters typed; a longer stored name is shown whole and
-// may shrink, never grow.
-class CustomNameValidator : public QValidator {
-public:
-    explicit CustomNameValidator(QLineEdit* edit) : QValidator(edit) {
-        connect(edit, &QLineEdit::textChanged, this,
-                [this](const QString& text) { m_chars = Utf8Length(text.toStdString()); });
-    }
-    State validate(QString& input, int&) const override {
-        return CustomNameEditAllowed(m_chars, Utf8Length(input.toStdString())) ? Acceptable
-                                                                               : Invalid;
-    }
-
-private:
-    std::size_t m_chars = 0;
-};
-
 QLabel* MakeLabel(QWidget* parent, const char* objectName, const std::string& source) {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
@@ -92,6 +75,28 @@ QLabel* MakeLabel(QWidget* parent, const char* objectName, const std::string& so
 }
 
 }  // namespace
+
+// The custom name field: at most 15 characters typed; a longer stored name is shown whole and
+// may shrink, never grow.
+class ZCustomNameValidator : public QValidator {
+public:
+    explicit ZCustomNameValidator(QLineEdit* edit) : QValidator(edit) {}
+
+    // The text the panel is about to show: the measure for the next edit.
+    void Expect(const QString& text) { m_chars = Utf8Length(text.toStdString()); }
+
+    State validate(QString& input, int&) const override {
+        const std::size_t chars = Utf8Length(input.toStdString());
+        if (!CustomNameEditAllowed(m_chars, chars)) {
+            return Invalid;
+        }
+        m_chars = chars;
+        return Acceptable;
+    }
+
+private:
+    mutable std::size_t m_chars = 0;
+};
 
 ZKeySettingPanel2::ZKeySettingPanel2(QWidget* host, Services services)
     : QFrame(host), m_services(std::move(services)) {
@@ -163,7 +168,8 @@ QWidget* ZKeySettingPanel2::BuildBody() {
     m_customName->setObjectName("ZKeySettingPanel2_ZEdit_CustomKeyName");
     m_customName->SetInputMethodAllowed(true);
     m_customName->setFixedHeight(30);
-    m_customName->setValidator(new CustomNameValidator(m_customName));
+    m_nameValidator = new ZCustomNameValidator(m_customName);
+    m_customName->setValidator(m_nameValidator);
     UiText::Set(m_customName, "点击自定义名称");
     UiText::SetAccessibleName(m_customName, "点击自定义名称");
     nameRow->addWidget(m_customName);
@@ -228,7 +234,6 @@ QWidget* ZKeySettingPanel2::BuildKeyboardTab() {
     m_keys->setTextMargins(0, 0, 24, 0);
     m_keys->setContextMenuPolicy(Qt::NoContextMenu);
     m_keys->setAcceptDrops(false);
-    m_keys->setAttribute(Qt::WA_Hover);
     UiText::SetAccessibleName(m_keys, "输入按键");
     column->addWidget(m_keys);
 
@@ -396,13 +401,14 @@ void ZKeySettingPanel2::Refresh() {
     }
     const QString name = QString::fromStdString(choice.customName);
     if (m_customName->text() != name) {
+        m_nameValidator->Expect(name);
         m_customName->setText(name);
     }
     m_refreshing = false;
 }
 
 void ZKeySettingPanel2::UpdateClearButton() {
-    m_clearKeys->setVisible(m_keys->hasFocus() || m_keys->underMouse());
+    m_clearKeys->setVisible(m_keys->hasFocus() || m_keysHovered);
 }
 
 void ZKeySettingPanel2::StartCapture() {
@@ -464,7 +470,7 @@ bool ZKeySettingPanel2::eventFilter(QObject* watched, QEvent* event) {
                 break;
             case QEvent::Enter:
             case QEvent::Leave:
-            case QEvent::HoverMove:
+                m_keysHovered = type == QEvent::Enter;
                 UpdateClearButton();
                 break;
             case QEvent::MouseButtonPress:

@@ -22,6 +22,7 @@
 class QAbstractButton;
 class QLabel;
 class QStackedWidget;
+class ZCustomNameValidator;
 class ZEditUI;
 class ZImageButton;
 
@@ -98,8 +99,10 @@ private:
     KeyCapture m_capture;
     bool m_capturing = false;
     bool m_refreshing = false;
+    bool m_keysHovered = false;
 
     ZEditUI* m_customName = nullptr;
+    ZCustomNameValidator* m_nameValidator = nullptr;
     ZEditUI* m_keys = nullptr;
     ZEditUI* m_appPath = nullptr;
     ZImageButton* m_clearKeys = nullptr;

@@ -18,6 +18,7 @@
 #include "app/CmdMsgHub.h"
 #include "app/ICmdMsgHandler.h"
 #include "app/SysUtils.h"
+#include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "support/TempDir.h"
@@ -103,7 +104,9 @@ protected:
 
     void Key(QEvent::Type type, int key, quint32 scanCode, Qt::KeyboardModifiers modifiers = {}) {
         QKeyEvent event(type, key, modifiers, scanCode, 0, 0);
-        QApplication::sendEvent(QApplication::focusWidget(), &event);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QApplication::sendEvent(focus, &event);
     }
     void Down(int key, quint32 scanCode) { Key(QEvent::KeyPress, key, scanCode); }
     void Up(int key, quint32 scanCode) { Key(QEvent::KeyRelease, key, scanCode); }
@@ -272,7 +275,9 @@ TEST_F(KeySettingPanelTest, CustomNameTakesFifteenCharactersAndALongerStoredName
     EXPECT_EQ(name->text(), "abcdefghijklmno");
     name->clear();
     const QString chinese = QString::fromUtf8("一二三四五六七八九十一二三四五六");
-    QTest::keyClicks(name, chinese);
+    for (const QChar c : chinese) {
+        name->insert(QString(c));  // typed through an input method
+    }
     EXPECT_EQ(name->text(), chinese.left(15)) << "characters are counted, not bytes";
 
     KeyFunction stored;
@@ -367,7 +372,7 @@ TEST_F(KeySettingPanelTest, LeavingTheApplicationClearsTheHeldModifiers) {
     EXPECT_EQ(panel->HeldModifiers(), 4);
     QApplication::setActiveWindow(nullptr);
     EXPECT_EQ(panel->HeldModifiers(), 0);
-    host->activateWindow();
+    QApplication::setActiveWindow(host.get());
     ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
     FocusKeys();
     Down(Qt::Key_X, kKeyX);
@@ -389,7 +394,10 @@ TEST_F(KeySettingPanelTest, ClearButtonShowsWithTheFieldsFocusAndEmptiesTheKeys)
     EXPECT_TRUE(clear->isHidden());
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(Keys(), &enter);
-    EXPECT_EQ(clear->isHidden(), !Keys()->underMouse());
+    EXPECT_FALSE(clear->isHidden()) << "the pointer is over the field";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(Keys(), &leave);
+    EXPECT_TRUE(clear->isHidden());
 
     FocusKeys();
     QTest::mouseClick(clear, Qt::LeftButton);
@@ -471,7 +479,13 @@ TEST_F(KeySettingPanelTest, EveryControlHasANameFromTheLanguageTable) {
         EXPECT_FALSE(edit->accessibleName().isEmpty()) << edit->objectName().toStdString();
     }
     EXPECT_EQ(Find("ZKeySettingPanel2_COptionUI_KeyBordPage")->text(), "Keystroke");
-    language.Table().SetCurrentLanguage("German");
+    for (const LanguageRow& row : LanguageList()) {
+        if (row.name == "German") {
+            language.Table().SwitchLanguage(row.flag);
+        }
+    }
+    EXPECT_EQ(Find("ZKeySettingPanel2_COptionUI_KeyBordPage")->text().toStdString(),
+              language.Table().Translate("键盘按键"));
     EXPECT_EQ(Find("ZKeySettingPanel2_ButtonUI_Close")->accessibleName(), "Schließen");
 }
 
