@@ -51,7 +51,8 @@ QString StyleSheet() {
 #ZKeySettingPanel2 QLineEdit:focus { border-color: #F75D1F; }
 #ZKeySettingPanel2_PageColumn QRadioButton { color: #B3B3B3; padding: 6px 14px; font-size: 13px;
   border: none; border-left: 3px solid transparent; }
-#ZKeySettingPanel2_PageColumn QRadioButton::indicator { width: 0px; height: 0px; }
+#ZKeySettingPanel2_PageColumn QRadioButton::indicator { width: 0px; height: 0px; border: none;
+  background: transparent; image: none; }
 #ZKeySettingPanel2_PageColumn QRadioButton:hover { color: #FFFFFF; background: #363636; }
 #ZKeySettingPanel2_PageColumn QRadioButton:checked { color: #FFFFFF; background: #3A3A3A;
   border-left: 3px solid #F75D1F; }
@@ -338,10 +339,14 @@ void ZKeySettingPanel2::OpenKeyEditor(const std::string& keyId, std::int32_t ind
     m_index2 = index2;
     m_record = record;
     m_ownerName = ownerName;
+    Refresh();
+    // Switching the tab may move the focus out of a field; that must not read the controls
+    // of the key edited before into this record.
+    m_opening = true;
     const KeyEditorPage page = PageForKinds(record.kinds);
     m_pageGroup.button(static_cast<int>(page))->setChecked(true);
     ShowPage(page);
-    Refresh();
+    m_opening = false;
 }
 
 void ZKeySettingPanel2::CommitKeyEditor() {
@@ -489,7 +494,7 @@ bool ZKeySettingPanel2::eventFilter(QObject* watched, QEvent* event) {
             default:
                 break;
         }
-    } else if (watched == m_customName && type == QEvent::FocusOut) {
+    } else if (watched == m_customName && type == QEvent::FocusOut && !m_opening && !m_refreshing) {
         ReadControls();
         Refresh();
     }

@@ -99,6 +99,7 @@ private:
     KeyCapture m_capture;
     bool m_capturing = false;
     bool m_refreshing = false;
+    bool m_opening = false;
     bool m_keysHovered = false;
 
     ZEditUI* m_customName = nullptr;

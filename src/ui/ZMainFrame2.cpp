@@ -287,7 +287,8 @@ void ZMainFrame2::PlaceKeyEditor() {
     // Centred over the page area.
     QWidget* host = m_keyEditor->parentWidget();
     const QRect area(m_pages->mapTo(host, QPoint(0, 0)), m_pages->size());
-    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2, area.center().y() - m_keyEditor->height() / 2);
+    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2,
+                      area.center().y() - m_keyEditor->height() / 2);
     m_keyEditor->raise();
 }
 

@@ -177,6 +177,31 @@ TEST_F(KeySettingPanelTest, OpensOnTheFirstKindsPageAndShowsTheRecord) {
     EXPECT_EQ(Edit("ZKeySettingPanel2_ZEdit_CustomKeyName")->text(), "Brush");
 }
 
+TEST_F(KeySettingPanelTest, OpeningAnotherKeyShowsItsRecordWhereverTheFocusWas) {
+    Build();
+    KeyFunction first;
+    first.kinds = keyfunc::kKeyboard;
+    first.customName = "Undo";
+    first.keys = {0x5A};
+    KeyFunction second;
+    second.kinds = keyfunc::kMouse;
+    second.mouseFunc = 5;
+    second.appPath = "/usr/bin/krita";
+    for (const char* focus :
+         {"ZKeySettingPanel2_ZEdit_Keys", "ZKeySettingPanel2_ZEdit_CustomKeyName"}) {
+        Open(first);
+        Edit(focus)->setFocus();
+        Open(second);
+        EXPECT_TRUE(Edit("ZKeySettingPanel2_ZEdit_CustomKeyName")->text().isEmpty()) << focus;
+        EXPECT_TRUE(Find("ZKeySettingPanel2_COptionUI_DoubleClick")->isChecked()) << focus;
+        EXPECT_EQ(Edit("ZKeySettingPanel2_ZEdit_AppPath")->text(), "/usr/bin/krita") << focus;
+        outside->setFocus();
+        Click("ZKeySettingPanel2_ButtonUI_Close");
+        EXPECT_EQ(panel->Record().mouseFunc, 5) << focus;
+        EXPECT_TRUE(panel->Record().customName.empty()) << focus;
+    }
+}
+
 TEST_F(KeySettingPanelTest, CloseButtonCommitsTheControlsAndTheReceiverReadsTheRecord) {
     Build();
     KeyFunction record;
