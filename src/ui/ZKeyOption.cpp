@@ -12,6 +12,11 @@ ZKeyOption::ZKeyOption(QWidget* container, const QString& objectName, const QRec
     setGeometry(rect);
 }
 
+void ZKeyOption::SetFunctionText(const QString& text) {
+    m_functionText = text;
+    setAccessibleName(text);
+}
+
 void ZKeyOption::SetBorder(int width) {
     if (m_border != width) {
         m_border = width;

@@ -14,6 +14,10 @@ public:
                const QString& userData);
 
     QString UserData() const { return m_userData; }
+    // The display text of the key's function: what the label beside the key shows and the
+    // name assistive technology reads for the key.
+    void SetFunctionText(const QString& text);
+    QString FunctionText() const { return m_functionText; }
     int BorderWidth() const { return m_border; }
 
 signals:
@@ -31,5 +35,6 @@ private:
     void SetBorder(int width);
 
     QString m_userData;
+    QString m_functionText;
     int m_border = 0;
 };

@@ -27,6 +27,8 @@ ZKeyOptionGroup::ZKeyOptionGroup(QWidget* container, const QString& owner)
 void ZKeyOptionGroup::AddKey(ZKeyOption* option) {
     option->setProperty("group", m_name);
     m_group.addButton(option);
+    connect(option, &ZKeyOption::Hovered, this, &ZKeyOptionGroup::KeyHovered);
+    connect(option, &QAbstractButton::clicked, this, [this, option] { emit KeyClicked(option); });
 }
 
 void ZKeyOptionGroup::RemoveKeys() {

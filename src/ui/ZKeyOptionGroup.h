@@ -29,6 +29,11 @@ public:
     void ClearHighlight();
     ZKeyOption* Placeholder() const { return m_placeholder; }
 
+signals:
+    // A key of the group was clicked; the pointer entered (true) or left (false) a key.
+    void KeyClicked(ZKeyOption* option);
+    void KeyHovered(ZKeyOption* option, bool entered);
+
 private:
     QString m_name;
     QButtonGroup m_group;

@@ -34,11 +34,19 @@ TEST(KeyOptionGroupTest, KeysFloatAtTheirRectanglesAndThePlaceholderTakesTheHigh
     EXPECT_EQ(second->property("group").toString(), group.Name());
     area.show();
 
+    std::vector<QString> clicked;
+    QObject::connect(&group, &ZKeyOptionGroup::KeyClicked,
+                     [&](ZKeyOption* option) { clicked.push_back(option->UserData()); });
+    first->SetFunctionText("Ctrl+Z");
+    EXPECT_EQ(first->accessibleName(), "Ctrl+Z");
+    EXPECT_EQ(first->FunctionText(), "Ctrl+Z");
+
     QTest::mouseClick(first, Qt::LeftButton);
     EXPECT_EQ(group.Checked(), first);
     QTest::mouseClick(second, Qt::LeftButton);
     EXPECT_EQ(group.Checked(), second);
     EXPECT_FALSE(first->isChecked());
+    EXPECT_EQ(clicked, (std::vector<QString>{"HKey1", "HKey2"}));
     group.ClearHighlight();
     EXPECT_EQ(group.Checked(), nullptr);
     EXPECT_FALSE(second->isChecked());
