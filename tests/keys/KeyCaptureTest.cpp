@@ -161,12 +161,12 @@ TEST(VirtualKeyMapTest, KeyEventsBecomeTheCodesTheDriverStores) {
 TEST(VirtualKeyMapTest, EveryKeyOfAUsKeyboardIsCapturedAndNamedAsItsCap) {
     // XKB key code and the unshifted cap of the main block of a US keyboard.
     const std::vector<std::pair<std::uint32_t, std::string>> rows = {
-        {10, "1"}, {11, "2"}, {12, "3"}, {13, "4"}, {14, "5"}, {15, "6"}, {16, "7"}, {17, "8"},
-        {18, "9"}, {19, "0"}, {20, "-"}, {21, "="}, {24, "Q"}, {25, "W"}, {26, "E"}, {27, "R"},
-        {28, "T"}, {29, "Y"}, {30, "U"}, {31, "I"}, {32, "O"}, {33, "P"}, {34, "["}, {35, "]"},
-        {38, "A"}, {39, "S"}, {40, "D"}, {41, "F"}, {42, "G"}, {43, "H"}, {44, "J"}, {45, "K"},
+        {10, "1"}, {11, "2"}, {12, "3"}, {13, "4"}, {14, "5"},  {15, "6"}, {16, "7"}, {17, "8"},
+        {18, "9"}, {19, "0"}, {20, "-"}, {21, "="}, {24, "Q"},  {25, "W"}, {26, "E"}, {27, "R"},
+        {28, "T"}, {29, "Y"}, {30, "U"}, {31, "I"}, {32, "O"},  {33, "P"}, {34, "["}, {35, "]"},
+        {38, "A"}, {39, "S"}, {40, "D"}, {41, "F"}, {42, "G"},  {43, "H"}, {44, "J"}, {45, "K"},
         {46, "L"}, {47, ";"}, {48, "'"}, {49, "`"}, {51, "\\"}, {52, "Z"}, {53, "X"}, {54, "C"},
-        {55, "V"}, {56, "B"}, {57, "N"}, {58, "M"}, {59, ","}, {60, "."}, {61, "/"}, {94, "<"},
+        {55, "V"}, {56, "B"}, {57, "N"}, {58, "M"}, {59, ","},  {60, "."}, {61, "/"}, {94, "<"},
     };
     for (const auto& [scanCode, cap] : rows) {
         // a layout typing another character there (a Cyrillic one, say) still names the cap
