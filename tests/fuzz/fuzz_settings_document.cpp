@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <string>
 
@@ -119,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return true;
     };
     env.log = [](const std::string&) {};
+    env.clock = [] { return std::time_t{1765584000}; };
     ZSettingsDocument doc(env, driver, device);
 
     const std::string path = fuzz::ScratchFile("EKeySetting.dt", bytes);
