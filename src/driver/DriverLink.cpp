@@ -1,5 +1,6 @@
 #include "driver/DriverLink.h"
 
+#include "app/CLogFile.h"
 #include "driver/DriverProtocol.h"
 
 DriverLinkScope::DriverLinkScope(DriverLinkServices services, DriverLinkConfig config)
@@ -79,6 +80,10 @@ bool DriverRouteMessage(const platform::EndpointMessage& message) {
     }
     CopyDataStruct copy{message.dwData, message.data};
     if (!DriverIsDriverMessage(copy)) {
+        // Marked as the driver's but not JSON (or nested deeper than the parser takes).
+        if (copy.dwData == DRV_COPYDATA_MAGIC) {
+            AppLog().Write("driver message dropped: not JSON");
+        }
         return false;
     }
     DriverOnCopyData(message.wParam, copy);

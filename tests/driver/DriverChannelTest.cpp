@@ -97,10 +97,14 @@ TEST_F(DriverTest, MessagesNestedTooDeeplyAreDroppedWithOneLogLine) {
     AppLog().Open(dir / "app.log");
     const std::string deep = std::string(1200, '[') + std::string(1200, ']');
     const std::string shallow = std::string(100, '[') + std::string(100, ']');
+    // As the window routes what its endpoint receives.
     for (const std::string& text : {deep, R"({"cmd": 265, "param": )" + deep + "}"}) {
-        const CopyDataStruct copy{DRV_COPYDATA_MAGIC, text + '\0'};
-        EXPECT_FALSE(DriverIsDriverMessage(copy));
-        DriverOnCopyData(kDriver, copy);
+        platform::EndpointMessage message;
+        message.message = platform::kCopyDataMessage;
+        message.dwData = DRV_COPYDATA_MAGIC;
+        message.data = text + '\0';
+        EXPECT_FALSE(DriverIsDriverMessage(CopyDataStruct{message.dwData, message.data}));
+        EXPECT_FALSE(DriverRouteMessage(message));
     }
     // Nesting the parser takes is handled as before.
     const CopyDataStruct within{DRV_COPYDATA_MAGIC, R"({"cmd": 265, "param": )" + shallow + "}"};
