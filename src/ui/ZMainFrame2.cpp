@@ -196,7 +196,7 @@ void ZMainFrame2::InitWindow() {
 void ZMainFrame2::BuildTray() {
     m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
     m_tray->setObjectName("ZMainFrame2_Tray");
-    m_tray->setToolTip(QString::fromStdString(AppConfig::Instance().GetBrandName()));
+    UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
         if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
@@ -410,11 +410,27 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         Exit();
     } else if (name == "MsgType_SkinChanged") {
         RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
     }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
 }
 
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
+    UpdateTrayTip();
     RefreshAppCombo();
     m_outer->setCurrentIndex(1);
     m_pages->show();
@@ -446,6 +462,7 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    UpdateTrayTip();
     m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();

@@ -76,6 +76,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tray tip: the brand, and what is known of the driver while no device is there.
+    void UpdateTrayTip();
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
