@@ -79,8 +79,8 @@ std::optional<HubPost> ZMappingController::ButtonDown(std::int32_t x, std::int32
     }
     m_buttonDown = true;
     m_moved = false;
-    m_lastX = x;
-    m_lastY = y;
+    m_lastX = m_pointerX = x;
+    m_lastY = m_pointerY = y;
     if (Contains(m_screenArea, x, y)) {
         m_area = kAreaScreen;
         m_hit = HitTest(m_screenArea, x, y);
@@ -110,6 +110,12 @@ std::optional<HubPost> ZMappingController::MouseMove(std::int32_t x, std::int32_
     }
     x = std::clamp(x, m_control.left, m_control.right);
     y = std::clamp(y, m_control.top, m_control.bottom);
+    // A move event that goes nowhere (some systems send one with every press) is no drag.
+    if (x == m_pointerX && y == m_pointerY) {
+        return std::nullopt;
+    }
+    m_pointerX = x;
+    m_pointerY = y;
     const std::int32_t dx = x - m_lastX;
     const std::int32_t dy = y - m_lastY;
     if (m_hit == kHitInside) {

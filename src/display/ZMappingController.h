@@ -75,6 +75,8 @@ private:
     bool m_moved = false;
     std::int32_t m_lastX = 0;
     std::int32_t m_lastY = 0;
+    std::int32_t m_pointerX = 0;  // where the pointer was at the last event of the drag
+    std::int32_t m_pointerY = 0;
     mapping::Area m_area = mapping::kAreaNone;
     mapping::HitCode m_hit = mapping::kHitNone;
 };

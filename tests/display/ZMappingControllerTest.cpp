@@ -39,9 +39,14 @@ TEST_F(MappingControllerTest, DefaultRecordMapsTheWholeFirstScreenAndWholeWorkAr
 }
 
 TEST_F(MappingControllerTest, PressAndReleaseWithoutMoveSavesNothing) {
-    const Rect& a = c.ScreenArea();
+    const Rect a = c.ScreenArea();
     EXPECT_FALSE(c.ButtonDown(Centre(a.left, a.right), Centre(a.top, a.bottom)).has_value());
     EXPECT_FALSE(c.ButtonUp().has_value());
+    // A move event to the pressed point itself is no move either.
+    EXPECT_FALSE(c.ButtonDown(a.right - 1, Centre(a.top, a.bottom)).has_value());
+    EXPECT_FALSE(c.MouseMove(a.right - 1, Centre(a.top, a.bottom)).has_value());
+    EXPECT_FALSE(c.ButtonUp().has_value());
+    EXPECT_EQ(c.ScreenArea(), a);
     EXPECT_FALSE(c.Dragging());
 }
 

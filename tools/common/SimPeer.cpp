@@ -69,14 +69,18 @@ bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const 
         m_say(m_noClient + "; " + what + " not sent");
         return false;
     }
+    return SendTo(m_client, dwData, data, what);
+}
+
+bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                     const std::string& what) {
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = m_self;
     message.dwData = dwData;
     message.data = data;
-    if (!m_endpoints.Send(m_client, message)) {
-        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
-              what);
+    if (!m_endpoints.Send(to, message)) {
+        m_say("the settings program (window " + std::to_string(to) + ") did not take " + what);
         return false;
     }
     m_say("sent " + what);

@@ -53,6 +53,9 @@ protected:
     void Record(const platform::EndpointMessage& message, const Json::Value* json) const;
 
     bool SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what);
+    // The same to any window of the settings program (the calibration window, for one).
+    bool SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                const std::string& what);
 
 private:
     void OnControl(const std::string& text);
