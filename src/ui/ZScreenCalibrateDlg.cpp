@@ -35,6 +35,7 @@ ZScreenCalibrateDlg::ZScreenCalibrateDlg(platform::IEndpoints& endpoints, platfo
       m_loop(loop),
       m_resultTimer(loop, this) {
     setObjectName("ZScreenCalibrateDlg");
+    setWindowModality(Qt::ApplicationModal);
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
         "QWidget#ZScreenCalibrateDlg { background: #F8F8F8; }"
@@ -135,20 +136,25 @@ void ZScreenCalibrateDlg::OnEndpointMessage(const platform::EndpointMessage& mes
 
 void ZScreenCalibrateDlg::Complete() {
     const calib::FitResult fit = m_session.Fit();
+    bool stored = false;
     if (fit.status != calib::FitStatus::kOk) {
         AppLog().Write(fit.status == calib::FitStatus::kDegenerate
                            ? "Calibration: the taps do not span the screen; nothing stored"
                            : "Calibration: the correction is out of range; nothing stored");
+    } else {
+        const std::vector<std::int32_t> values(fit.coefficients.begin(), fit.coefficients.end());
+        stored = ZSettingsDocument::Instance().WriteCurrentCalibration(values);
+        if (!stored) {
+            AppLog().Write("Calibration: the correction could not be stored; the old one stays");
+        }
+    }
+    if (!stored) {
         m_session.Restart();
         SetInstruction("校准失败，请重新点击九个目标");
         m_restart->setVisible(false);
         PlaceControls();
         update();
         return;
-    }
-    const std::vector<std::int32_t> values(fit.coefficients.begin(), fit.coefficients.end());
-    if (!ZSettingsDocument::Instance().WriteCurrentCalibration(values)) {
-        AppLog().Write("Calibration: the device has no section; nothing stored");
     }
     m_residuals = m_session.Residuals(fit.coefficients);
     m_result = true;
@@ -170,10 +176,9 @@ void ZScreenCalibrateDlg::OnTimer(std::uint32_t timerId, std::uint64_t) {
 }
 
 void ZScreenCalibrateDlg::Restart() {
+    // Back to the first target; the buttons stay as they are.
     m_session.Restart();
     SetInstruction("校准：请点击十字中心的红点");
-    m_restart->setVisible(false);
-    PlaceControls();
     update();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -174,6 +175,28 @@ TEST_F(CalibrationEndToEndTest, TapsOnOneLineStoreNothingAndStartAgain) {
     ASSERT_TRUE(sim.peer.Control(R"({"op":"raw","dwData":202009012,"text":"seven b"})"));
     loop.RunPending();
     EXPECT_EQ(dialog->Session().Index(), 0);
+}
+
+TEST_F(CalibrationEndToEndTest, RestartAfterFourTapsBeginsAtTheFirstTargetAndHidesNothing) {
+    ASSERT_NO_FATAL_FAILURE(Open());
+    auto* restart = dialog->findChild<QPushButton*>("ZScreenCalibrateDlg_ButtonUI_Restart");
+    EXPECT_TRUE(restart->isHidden()) << "hidden until the first tap";
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NO_FATAL_FAILURE(Tap(9999, 9999, k + 1));
+    }
+    restart->click();
+    EXPECT_EQ(dialog->Session().Index(), 0);
+    EXPECT_FALSE(restart->isHidden());
+    EXPECT_FALSE(dialog->findChild<QPushButton*>("ZScreenCalibrateDlg_ButtonUI_Close")->isHidden());
+    const ZDevInfo& device = CurDevInfo();
+    const calib::Points expected = calib::ExpectedTabletPoints(device.maxX, device.maxY);
+    for (int k = 0; k < 9; ++k) {
+        ASSERT_NO_FATAL_FAILURE(Tap(expected[k].x, expected[k].y, k + 1));
+    }
+    EXPECT_EQ(StoredCalibration(), (std::vector<std::int32_t>{65536, 0, 0, 0, 65536, 0}));
+    // A click ends the result view before its time.
+    QTest::mouseClick(dialog.get(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(CalibrationEndToEndTest, FactoryResetEmptiesTheStoredCorrectionAndCloses) {
