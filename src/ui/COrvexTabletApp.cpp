@@ -2,23 +2,26 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QSystemTrayIcon>
 #include <QSocketNotifier>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
-#include <csignal>
-#include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <csignal>
+#include <cstdlib>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SingleInstance.h"
 #include "app/SysUtils.h"
+#include "companion/CompanionEndpoints.h"
+#include "companion/ZUser.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IEndpoints.h"
+#include "platform/Locale.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
 #include "settings/AppConfig.h"
@@ -33,9 +36,6 @@
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
 #include "ui/ZMainFrame2.h"
-#include "companion/CompanionEndpoints.h"
-#include "companion/ZUser.h"
-#include "platform/Locale.h"
 #include "update/ProgramVersion.h"
 #include "update/RegionFilter.h"
 #include "update/UpdateFetcher.h"
@@ -185,8 +185,7 @@ int COrvexTabletApp::Run() {
 
     d.probe.Mark("instance");
     // 5. Application settings and the language.
-    const std::string dataFolder =
-        ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
+    const std::string dataFolder = ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
     AppSettings::Instance().SetFilePath(dataFolder + "/Setting.json");
     AppSettings::Instance().LoadSettings();
     const std::string pack = ResourcePackPath(programFolder);
@@ -254,7 +253,9 @@ int COrvexTabletApp::Run() {
         return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                  GetCurrentLanguage());
     };
-    services.silentUpdateCheck = [&user] { user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent); };
+    services.silentUpdateCheck = [&user] {
+        user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent);
+    };
     services.ensureCompanion = [&user](platform::EndpointHandle handle) {
         user.EnsureServerRunning();
         user.SendClientWindow(handle);
@@ -302,7 +303,8 @@ int COrvexTabletApp::Run() {
     }
     d.probe.Mark("tray");
     if (d.probe.Enabled() && std::getenv("TABLET_STARTUP_PROBE_EXIT") != nullptr) {
-        d.probe.MarkWhenShown(window.get(), [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
+        d.probe.MarkWhenShown(window.get(),
+                              [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
         QTimer::singleShot(0, window.get(), [&window] { window->ShowWindow(); });
     }
     d.qt.exec();
