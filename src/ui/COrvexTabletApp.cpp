@@ -2,26 +2,23 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SingleInstance.h"
 #include "app/SysUtils.h"
-#include "companion/CompanionEndpoints.h"
-#include "companion/ZUser.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IEndpoints.h"
-#include "platform/Locale.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
 #include "settings/AppConfig.h"
@@ -36,6 +33,9 @@
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
 #include "ui/ZMainFrame2.h"
+#include "companion/CompanionEndpoints.h"
+#include "companion/ZUser.h"
+#include "platform/Locale.h"
 #include "update/ProgramVersion.h"
 #include "update/RegionFilter.h"
 #include "update/UpdateFetcher.h"
@@ -101,6 +101,20 @@ public:
     void CloseTabletContext() override {}
 };
 
+const char* ShellResultText(platform::ShellResult result) {
+    switch (result) {
+        case platform::ShellResult::Started:
+            return "started";
+        case platform::ShellResult::Declined:
+            return "declined";
+        case platform::ShellResult::NotFound:
+            return "pkexec or the program not found";
+        case platform::ShellResult::Failed:
+            break;
+    }
+    return "it failed or ended before it held the instance lock";
+}
+
 }  // namespace
 
 struct COrvexTabletApp::Impl {
@@ -148,14 +162,19 @@ void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& 
     request.file = system.folders->ExecutablePath();
     request.parameters = kRelaunchArgument;
     request.elevate = true;
-    // The new copy is running once it holds the instance lock.
+    // The new copy is running once it holds the instance lock in this copy's IPC folder; until
+    // then this copy stays, so the user is never left without the program.
     request.started = [this, instanceName] { return system.mutexes->Exists(instanceName); };
-    if (ShellStart(*system.processes, request)) {
+    const platform::ShellResult result = system.processes->ShellStart(request);
+    if (result == platform::ShellResult::Started) {
+        AppLog().Write("RunAsAdmin: the elevated copy runs; this copy ends");
         if (window.TrayIcon() != nullptr) {
             window.TrayIcon()->hide();
         }
         std::_Exit(0);
     }
+    AppLog().Write(std::string("RunAsAdmin: the elevated copy did not start (") +
+                   ShellResultText(result) + "); this copy keeps running");
     instance.Acquire(instanceName);
 }
 
@@ -185,7 +204,8 @@ int COrvexTabletApp::Run() {
 
     d.probe.Mark("instance");
     // 5. Application settings and the language.
-    const std::string dataFolder = ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
+    const std::string dataFolder =
+        ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
     AppSettings::Instance().SetFilePath(dataFolder + "/Setting.json");
     AppSettings::Instance().LoadSettings();
     const std::string pack = ResourcePackPath(programFolder);
@@ -253,9 +273,7 @@ int COrvexTabletApp::Run() {
         return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                  GetCurrentLanguage());
     };
-    services.silentUpdateCheck = [&user] {
-        user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent);
-    };
+    services.silentUpdateCheck = [&user] { user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent); };
     services.ensureCompanion = [&user](platform::EndpointHandle handle) {
         user.EnsureServerRunning();
         user.SendClientWindow(handle);
@@ -303,8 +321,7 @@ int COrvexTabletApp::Run() {
     }
     d.probe.Mark("tray");
     if (d.probe.Enabled() && std::getenv("TABLET_STARTUP_PROBE_EXIT") != nullptr) {
-        d.probe.MarkWhenShown(window.get(),
-                              [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
+        d.probe.MarkWhenShown(window.get(), [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
         QTimer::singleShot(0, window.get(), [&window] { window->ShowWindow(); });
     }
     d.qt.exec();

@@ -45,9 +45,7 @@ QLabel { color: #DEDEDE; }
 
 }  // namespace
 
-const char* StyleSheet() {
-    return kStyle;
-}
+const char* StyleSheet() { return kStyle; }
 
 QIcon ProgramIcon(bool online) {
     QPixmap pixmap(64, 64);
@@ -80,8 +78,6 @@ QString ComboStyle(const std::string& prefix) {
              colour("_HotItemTextColor", 0xff00bfd8));
 }
 
-QString AppComboStyle() {
-    return ComboStyle("AppComb");
-}
+QString AppComboStyle() { return ComboStyle("AppComb"); }
 
 }  // namespace MainFrameLook

@@ -13,9 +13,10 @@ namespace UiText {
 
 namespace {
 
-// Keys of the tooltip and action texts, distinct from the widget's own text.
-const void* ToolTipKey(const QWidget* widget) {
-    return reinterpret_cast<const char*>(widget) + 1;
+// Keys of the tooltip and accessible-name texts, distinct from the widget's own text.
+const void* ToolTipKey(const QWidget* widget) { return reinterpret_cast<const char*>(widget) + 1; }
+const void* AccessibleNameKey(const QWidget* widget) {
+    return reinterpret_cast<const char*>(widget) + 2;
 }
 
 void SetWidgetText(QWidget* widget, const QString& text) {
@@ -33,8 +34,9 @@ void SetWidgetText(QWidget* widget, const QString& text) {
 }
 
 void ForgetOnDestroy(QObject* object, const void* key) {
-    QObject::connect(object, &QObject::destroyed,
-                     [key] { LanguageTable::Instance().ForgetControl(key); });
+    QObject::connect(object, &QObject::destroyed, [key] {
+        LanguageTable::Instance().ForgetControl(key);
+    });
 }
 
 }  // namespace
@@ -60,6 +62,18 @@ void SetToolTip(QWidget* widget, const std::string& source) {
     }
 }
 
+void SetAccessibleName(QWidget* widget, const std::string& source) {
+    const void* key = AccessibleNameKey(widget);
+    const bool known = LanguageTable::Instance().Registry().Find(key) != nullptr;
+    LanguageTable::Instance().SetControlText(
+        key, ControlKind::Normal, source, [widget](const std::string& text) {
+            widget->setAccessibleName(QString::fromStdString(text));
+        });
+    if (!known) {
+        ForgetOnDestroy(widget, key);
+    }
+}
+
 void Set(QAction* action, const std::string& source) {
     const bool known = LanguageTable::Instance().Registry().Find(action) != nullptr;
     LanguageTable::Instance().SetControlText(
@@ -70,8 +84,6 @@ void Set(QAction* action, const std::string& source) {
     }
 }
 
-QString Tr(const std::string& source) {
-    return QString::fromStdString(Translate(source));
-}
+QString Tr(const std::string& source) { return QString::fromStdString(Translate(source)); }
 
 }  // namespace UiText

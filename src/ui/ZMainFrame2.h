@@ -22,6 +22,7 @@ class ZBottomBar;
 class ZDevListPanel;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
+class ZKeySettingPanel2;
 class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
@@ -77,6 +78,7 @@ protected:
     void InitWindow() override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* BuildDeviceContent(QWidget* parent);
@@ -91,6 +93,7 @@ private:
     void AddApplication();
     void SelectPage(Page page);
     void OpenCalibration(const platform::Rect& monitor);
+    void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
     void Teardown();
@@ -108,6 +111,7 @@ private:
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
     QPointer<ZDevListPanel> m_devList;
+    ZKeySettingPanel2* m_keyEditor = nullptr;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<ZMenuUI> m_trayMenu;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,89 @@ TEST_F(EndpointsTest, BadFramesAreLoggedAndDroppedAndTheEndpointKeepsWorking) {
     }
 }
 
+// A listener in the IPC folder that accepts connections and never reads or replies: a peer
+// that was stopped.
+class SilentPeer {
+public:
+    SilentPeer(const PosixEndpoints& endpoints, std::int64_t handle)
+        : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, endpoints.SocketPath(handle).c_str(),
+                     sizeof(address.sun_path) - 1);
+        m_ok = ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+               ::listen(m_fd, 4) == 0;
+    }
+    ~SilentPeer() { ::close(m_fd); }
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd;
+    bool m_ok = false;
+};
+
+TEST(EndpointsFlowTest, AnOwnerThatFallsBehindHoldsItsSendersInsteadOfQueueingWithoutEnd) {
+    TempDir dir;
+    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+    LogCollector log;
+    PosixEndpoints endpoints{
+        log.Sink(), {}, {.sendCap = std::chrono::milliseconds(300), .maxQueued = 8}};
+    platform::ManualMainLoop loop;
+    std::vector<std::string> received;
+    auto target = endpoints.Create({{"Flow", 1}}, loop,
+                                   [&](const EndpointMessage& m) { received.push_back(m.data); });
+    ASSERT_NE(target, nullptr);
+
+    // The main loop does not run: eight messages wait for it, then the endpoint reads no more
+    // and the next sender is held until it gives up.
+    std::vector<bool> replied;
+    for (int i = 0; i < 10; ++i) {
+        replied.push_back(
+            endpoints.Send(target->Handle(), CopyData(1, std::to_string(i))).has_value());
+    }
+    EXPECT_EQ(replied,
+              (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
+    EXPECT_TRUE(log.Has("no reply within 300 ms"));
+
+    // Once the owner catches up the endpoint reads again, in order.
+    loop.RunPending();
+    ASSERT_TRUE(endpoints.Send(target->Handle(), CopyData(1, "after")).has_value());
+    ASSERT_TRUE(loop.RunUntil([&] { return !received.empty() && received.back() == "after"; }));
+    EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 8),
+              (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+}
+
+TEST_F(EndpointsTest, AShorterSendWaitsOnlyItsOwnCapAndNeverMoreThanTheLimit) {
+    SilentPeer peer(endpoints, 42);
+    ASSERT_TRUE(peer.Ok());
+    EXPECT_FALSE(endpoints.SendWithin(42, CopyData(1, "bye"), std::chrono::milliseconds(100)));
+    EXPECT_TRUE(log.Has("no reply within 100 ms"));
+    EXPECT_FALSE(endpoints.SendWithin(42, CopyData(1, "bye"), std::chrono::seconds(30)));
+    EXPECT_TRUE(log.Has("no reply within 400 ms"));
+}
+
+TEST(EndpointsAbandonTest, AbandoningAPeerReleasesASenderThatWaitsForItAndRefusesLaterSends) {
+    TempDir dir;
+    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+    LogCollector log;
+    // The whole send cap is far longer than the test's deadline.
+    PosixEndpoints endpoints{log.Sink(), {}, {.sendCap = std::chrono::seconds(60)}};
+    SilentPeer peer(endpoints, 42);
+    ASSERT_TRUE(peer.Ok());
+    std::promise<bool> result;
+    std::thread sender(
+        [&] { result.set_value(endpoints.Send(42, CopyData(1, "hello?")).has_value()); });
+    std::future<bool> done = result.get_future();
+    // Whether the sender waits for the reply already or has not connected yet, it returns.
+    endpoints.Abandon(42);
+    const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    sender.join();
+    ASSERT_TRUE(returned);
+    EXPECT_FALSE(done.get());
+    EXPECT_FALSE(endpoints.Send(42, CopyData(1, "again")).has_value());
+    EXPECT_FALSE(endpoints.Post(42, CopyData(1, "posted")));
+}
+
 TEST_F(EndpointsTest, APeerThatNeverRepliesIsGivenUpAfterTheCap) {
     // A listener in the IPC folder that accepts and reads nothing.
     const std::int64_t handle = 42;
@@ -268,7 +352,8 @@ TEST_F(EndpointsTest, AKeptConnectionFollowsThePeerThroughARestart) {
             setup.properties = {{"Target", 1}};
             setup.limits = limits;
             second = platform::posix::PosixEndpoint::Open(
-                std::move(setup), loop, [this](const EndpointMessage& m) { received.push_back(m); });
+                std::move(setup), loop,
+                [this](const EndpointMessage& m) { received.push_back(m); });
             ASSERT_NE(second, nullptr);
         }
         const std::optional<std::int64_t> expected =

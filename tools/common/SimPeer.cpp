@@ -33,6 +33,12 @@ void SimPeer::RecordStartup(const Json::Value& startup, const std::string& argum
     AppendRecordLine(m_recordPath, line);
 }
 
+void SimPeer::RecordEvent(const std::string& what, const Json::Value& value) const {
+    Json::Value line;
+    line[what] = value;
+    AppendRecordLine(m_recordPath, line);
+}
+
 void SimPeer::Record(const platform::EndpointMessage& message, const Json::Value* json) const {
     if (!AppendRecordLine(m_recordPath, RecordLine(message, json))) {
         m_say("cannot write the record file " + m_recordPath);
@@ -64,23 +70,37 @@ void SimPeer::OnControl(const std::string& text) {
     }
 }
 
-bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
-    if (m_client == 0) {
-        m_say(m_noClient + "; " + what + " not sent");
-        return false;
-    }
-    return SendTo(m_client, dwData, data, what);
+bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
+    return m_client != 0 && Deliver(m_client, dwData, data);
 }
 
-bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
-                     const std::string& what) {
+bool SimPeer::Deliver(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data) {
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = m_self;
     message.dwData = dwData;
     message.data = data;
-    if (!m_endpoints.Send(to, message)) {
+    return m_endpoints.Send(to, message).has_value();
+}
+
+bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                     const std::string& what) {
+    if (!Deliver(to, dwData, data)) {
         m_say("the settings program (window " + std::to_string(to) + ") did not take " + what);
+        return false;
+    }
+    m_say("sent " + what);
+    return true;
+}
+
+bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
+    if (m_client == 0) {
+        m_say(m_noClient + "; " + what + " not sent");
+        return false;
+    }
+    if (!SendQuietly(dwData, data)) {
+        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
+              what);
         return false;
     }
     m_say("sent " + what);

@@ -49,16 +49,21 @@ protected:
     bool ReadStartupArgument(const std::string& argument, Json::Value* startup) const;
     // The record line {"start", "argument"} of the start-up argument.
     void RecordStartup(const Json::Value& startup, const std::string& argument) const;
+    // A line {"<what>": value} of the peer's own in the record (it has no "cmd").
+    void RecordEvent(const std::string& what, const Json::Value& value) const;
     // The record line of a received message (`json`: its parsed payload, or null).
     void Record(const platform::EndpointMessage& message, const Json::Value* json) const;
 
     bool SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what);
+    // The same without a line said per message, for floods.
+    bool SendQuietly(std::uint64_t dwData, const std::string& data);
     // The same to any window of the settings program (the calibration window, for one).
     bool SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
                 const std::string& what);
 
 private:
     void OnControl(const std::string& text);
+    bool Deliver(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data);
 
     platform::IEndpoints& m_endpoints;
     Say m_say;
