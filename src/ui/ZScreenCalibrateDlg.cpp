@@ -160,6 +160,7 @@ void ZScreenCalibrateDlg::Complete() {
     m_result = true;
     SetInstruction("校准完成");
     m_detail->setText(UiText::Tr("最大偏差：%1 像素").arg(m_residuals.largest, 0, 'f', 1));
+    m_detail->setAccessibleName(m_detail->text());
     m_detail->setVisible(true);
     m_restart->setVisible(false);
     m_factory->setVisible(false);
