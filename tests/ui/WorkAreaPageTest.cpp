@@ -393,6 +393,32 @@ TEST_F(WorkAreaPageTest, ScreensThatDisappearLeaveAnEmptyAreaAndTheMouseDoesNoth
     EXPECT_FALSE(Control().Thumbnails().empty());
 }
 
+TEST_F(WorkAreaPageTest, TheCursorShowsWhatAPressWouldDrag) {
+    MappingRecord reduced;
+    reduced.screenLeft = 0.2, reduced.screenRight = 0.8, reduced.screenTop = 0.2,
+    reduced.screenBottom = 0.8;
+    Store(reduced);
+    const Rect a = Control().ScreenArea();
+    const Rect t = Control().Rotated().tabletArea;
+    const struct {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {QPoint(Centre(a).x(), a.top + 1), Qt::SizeVerCursor},
+        {QPoint(Centre(a).x(), a.bottom - 1), Qt::SizeVerCursor},
+        {QPoint(a.left + 1, Centre(a).y()), Qt::SizeHorCursor},
+        {QPoint(a.right - 1, Centre(a).y()), Qt::SizeHorCursor},
+        {Centre(a), Qt::SizeAllCursor},
+        {QPoint(Centre(t).x(), t.top), Qt::SizeVerCursor},
+        {Centre(t), Qt::SizeAllCursor},
+        {QPoint(a.left - 20, a.top - 20), Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(Mapping()->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(WorkAreaPageTest, EveryControlHasAnAccessibleName) {
     for (const char* name :
          {"COptionUI_PlateShortcut", "COptionUI_WorkArea", "CButtonUI_AllTablet",
