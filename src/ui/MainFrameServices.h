@@ -45,6 +45,8 @@ struct MainFrameServices {
     // A copy-data message of the companion server; true when it brought a new
     // advertisement list.
     std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage;
+    // A command-line request of another copy (its message bytes).
+    std::function<void(const std::string& bytes)> commandLineRequest;
     // Where no system tray exists the window is shown at start, so that it stays reachable.
     bool trayAvailable = true;
 };

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/CmdMsgHub.h"
+#include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "settings/AdCarousel.h"
@@ -244,6 +245,12 @@ void ZMainFrame2::SetTrayIcon(bool online) {
 void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
     if (message.message == kShowRequest) {
         OnShowRequest();
+        return;
+    }
+    if (message.message == kCliRequestMessage) {
+        if (m_services.commandLineRequest) {
+            m_services.commandLineRequest(message.data);
+        }
         return;
     }
     if (message.message != platform::kCopyDataMessage) {
