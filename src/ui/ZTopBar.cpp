@@ -7,6 +7,7 @@
 
 #include "settings/AppConfig.h"
 #include "ui/MainFrameLook.h"
+#include "ui/UiAppIcon.h"
 #include "ui/UiSkin.h"
 #include "ui/UiText.h"
 #include "ui/ZComboUI.h"
@@ -28,18 +29,20 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     row->addSpacing(40);
 
     // The icon of the application whose profile is shown.
-    auto* appName = new QLabel(this);
-    appName->setObjectName("CLabelUI_AppName");
-    appName->setFixedSize(24, 24);
-    row->addWidget(appName);
+    m_appIcon = new QLabel(this);
+    m_appIcon->setObjectName("CLabelUI_AppName");
+    m_appIcon->setFixedSize(24, 24);
+    row->addWidget(m_appIcon);
     m_apps = new ZComboUI(this);
     m_apps->setObjectName("CComboUI_AppList");
     m_apps->setMinimumWidth(260);
+    m_apps->setIconSize(QSize(20, 20));
     m_apps->setStyleSheet(MainFrameLook::AppComboStyle());
     row->addWidget(m_apps);
     connect(m_apps, &QComboBox::activated, this, [this](int item) {
         const QString path = m_apps->itemData(item).toString();
         m_delete->setEnabled(!path.isEmpty());
+        ShowChosenIcon();
         emit ProfileChosen(path);
     });
 
@@ -91,11 +94,17 @@ void ZTopBar::SetProfiles(bool haveDevice, const std::vector<std::string>& appPa
     m_add->setEnabled(haveDevice);
     for (std::size_t i = 0; i < appPaths.size(); ++i) {
         const QString path = QString::fromStdString(appPaths[i]);
-        m_apps->addItem(QFileInfo(path).fileName(), path);
+        m_apps->addItem(UiAppIcon::Of(appPaths[i]), QFileInfo(path).fileName(), path);
         m_apps->setItemData(static_cast<int>(i) + 1, path, Qt::ToolTipRole);
     }
     m_apps->setCurrentIndex(current + 1);
     m_delete->setEnabled(haveDevice && current >= 0);
+    ShowChosenIcon();
+}
+
+void ZTopBar::ShowChosenIcon() {
+    const QIcon icon = m_apps->itemIcon(m_apps->currentIndex());
+    m_appIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(m_appIcon->size()));
 }
 
 void ZTopBar::ClearProfiles() { SetProfiles(false, {}, -1); }
