@@ -29,10 +29,10 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     row->addSpacing(40);
 
     // The icon of the application whose profile is shown.
-    m_appIcon = new QLabel(this);
-    m_appIcon->setObjectName("CLabelUI_AppName");
-    m_appIcon->setFixedSize(24, 24);
-    row->addWidget(m_appIcon);
+    auto* appName = new QLabel(this);
+    appName->setObjectName("CLabelUI_AppName");
+    appName->setFixedSize(24, 24);
+    row->addWidget(appName);
     m_apps = new ZComboUI(this);
     m_apps->setObjectName("CComboUI_AppList");
     m_apps->setMinimumWidth(260);
@@ -42,7 +42,6 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     connect(m_apps, &QComboBox::activated, this, [this](int item) {
         const QString path = m_apps->itemData(item).toString();
         m_delete->setEnabled(!path.isEmpty());
-        ShowChosenIcon();
         emit ProfileChosen(path);
     });
 
@@ -99,12 +98,6 @@ void ZTopBar::SetProfiles(bool haveDevice, const std::vector<std::string>& appPa
     }
     m_apps->setCurrentIndex(current + 1);
     m_delete->setEnabled(haveDevice && current >= 0);
-    ShowChosenIcon();
-}
-
-void ZTopBar::ShowChosenIcon() {
-    const QIcon icon = m_apps->itemIcon(m_apps->currentIndex());
-    m_appIcon->setPixmap(icon.isNull() ? QPixmap() : icon.pixmap(m_appIcon->size()));
 }
 
 void ZTopBar::ClearProfiles() { SetProfiles(false, {}, -1); }

@@ -37,10 +37,6 @@ signals:
     void CloseClicked();
 
 private:
-    // The label beside the combo shows the chosen entry's icon.
-    void ShowChosenIcon();
-
-    QLabel* m_appIcon;
     ZComboUI* m_apps;
     QPushButton* m_add;
     QPushButton* m_delete;

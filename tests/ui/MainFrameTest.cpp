@@ -327,15 +327,6 @@ TEST_F(MainFrameTest, TheApplicationComboShowsEachProgramsIcon) {
     ASSERT_FALSE(combo->itemIcon(2).isNull()) << "the unknown-application icon";
     EXPECT_FALSE(combo->itemIcon(2).pixmap(16, 16).isNull());
     EXPECT_NE(colour(combo->itemIcon(2)), QColor(Qt::red));
-
-    auto* chosen = Find<QLabel>("CLabelUI_AppName");
-    EXPECT_TRUE(chosen->pixmap().isNull()) << "all programs is chosen";
-    Json::Value added;
-    added["app"] = "/usr/bin/krita";
-    PostCmdMsg("AddOneNewApp", added);
-    loop.RunPending();
-    ASSERT_EQ(combo->currentIndex(), 1);
-    EXPECT_EQ(chosen->pixmap().toImage().pixelColor(8, 8), QColor(Qt::red));
 }
 
 TEST_F(MainFrameTest, TheCompanionServersPicturesReachTheNoDevicePageAndOpenTheirLinks) {
