@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick python3
+  # A locale with a code set of its own, for the log's conversion tests.
+  locales
   # Interface texts in Chinese, Japanese and Korean, also under Xvfb.
   fonts-wqy-microhei fonts-dejavu-core
   # Only needed to regenerate the skin pictures (data/skin/make-skin.sh).
@@ -23,14 +25,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
-if [ ${#missing[@]} -eq 0 ]; then
-  exit 0
-fi
-
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
   sudo_cmd=(sudo)
 fi
+
+# Compiles the ISO-8859-1 locale the code-set tests use, once the locale data is there.
+add_latin1_locale() {
+  if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.iso88591$'; then
+    "${sudo_cmd[@]}" localedef -i fr_FR -f ISO-8859-1 fr_FR.ISO-8859-1 || true
+  fi
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  add_latin1_locale
+  exit 0
+fi
+
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+add_latin1_locale

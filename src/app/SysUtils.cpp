@@ -1,6 +1,8 @@
 #include "app/SysUtils.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,12 +71,14 @@ bool ReadInto(const std::string& path, Buffer* bytes) {
     return true;
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char AsciiLower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return AsciiLower(x) == AsciiLower(y);
+           });
 }
 
 }  // namespace
@@ -95,7 +99,9 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
     return ReadInto(path, bytes);
 }
 
-bool ReadWholeFile(const std::string& path, std::string* bytes) { return ReadInto(path, bytes); }
+bool ReadWholeFile(const std::string& path, std::string* bytes) {
+    return ReadInto(path, bytes);
+}
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -106,21 +112,100 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes) {
     return ::close(fd) == 0 && written;
 }
 
+namespace {
+
+std::string TempPrefix(const std::string& path) {
+    return path + ".tmp";
+}
+
+// "<pid>-<n>" after the prefix: the process that wrote the temporary file.
+bool TempOwner(const std::string& suffix, pid_t* pid) {
+    const std::size_t dash = suffix.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10) {
+        return false;
+    }
+    long long value = 0;
+    for (std::size_t i = 0; i < dash; ++i) {
+        if (suffix[i] < '0' || suffix[i] > '9') {
+            return false;
+        }
+        value = value * 10 + (suffix[i] - '0');
+    }
+    for (std::size_t i = dash + 1; i < suffix.size(); ++i) {
+        if (suffix[i] < '0' || suffix[i] > '9') {
+            return false;
+        }
+    }
+    *pid = static_cast<pid_t>(value);
+    return value > 0 && value <= 0x7fffffff && dash + 1 < suffix.size();
+}
+
+bool ProcessRuns(pid_t pid) {
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
+}
+
+// An unnamed file in the folder of `path`: the kernel discards it with the process, so a
+// crash in the middle of a write leaves nothing behind. -1 where the file system has none.
+int OpenUnnamed(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    return ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+}
+
+}  // namespace
+
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, bool durable) {
     static std::atomic<unsigned> counter{0};
-    const std::string temp = path + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter.fetch_add(1));
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (durable) {
+        RemoveStaleTempFiles(path);
+    }
+    const std::string temp =
+        TempPrefix(path) + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+    const int unnamed = OpenUnnamed(path);
+    const int fd = unnamed >= 0
+                       ? unnamed
+                       : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) {
         return false;
     }
     bool ok = WriteAll(fd, bytes) && (!durable || ::fsync(fd) == 0);
+    if (ok && unnamed >= 0) {
+        // The file gets its temporary name only once it is whole, for the rename.
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        ok = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+        if (!ok) {
+            ::close(fd);
+            return false;
+        }
+    }
     ok = (::close(fd) == 0) && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0) {
         return true;
     }
     ::unlink(temp.c_str());
     return false;
+}
+
+void RemoveStaleTempFiles(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string prefix =
+        TempPrefix(slash == std::string::npos ? path : path.substr(slash + 1));
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        pid_t pid = 0;
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+            TempOwner(name.substr(prefix.size()), &pid) && !ProcessRuns(pid)) {
+            ::unlinkat(::dirfd(dir), name.c_str(), 0);
+        }
+    }
+    ::closedir(dir);
 }
 
 bool FileExists(const std::string& path) {
@@ -281,8 +366,7 @@ std::string AutostartValueName(const std::string& executablePath) {
     return name;
 }
 
-bool SetAutostart(platform::IAutostart& autostart, bool enable,
-                  const std::string& executablePath) {
+bool SetAutostart(platform::IAutostart& autostart, bool enable, const std::string& executablePath) {
     return autostart.Set(AutostartValueName(executablePath), enable, executablePath);
 }
 

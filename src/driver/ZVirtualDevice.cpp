@@ -35,24 +35,35 @@ bool ZVirtualDevice::StartWork() {
         AppLog().Write("Start Work Thread fail:" + NumberToText(error));
         return false;
     }
-    m_work.Post(ZWorkItem(kConnectJob));
+    QueueConnect();
     m_connectTimer.Start(kConnectIntervalMs);
     return true;
 }
 
 void ZVirtualDevice::Stop() {
-    SendToDriver(CMD_DRV_Unregister, m_clientWnd, "");
     m_connectTimer.Stop();
+    SendToDriver(CMD_DRV_Unregister, m_clientWnd, "", kGoodbyeCap);
+    // A registration still waiting for a stopped driver must not hold up the exit either.
+    if (const platform::EndpointHandle driver = DriverWnd(); driver != 0) {
+        m_services.endpoints.Abandon(driver);
+    }
     m_work.Stop();
 }
 
 void ZVirtualDevice::OnTimer(std::uint32_t, std::uint64_t) {
-    m_work.Post(ZWorkItem(kConnectJob));
+    QueueConnect();
+}
+
+void ZVirtualDevice::QueueConnect() {
+    if (!m_connectPending.exchange(true) && !m_work.Post(ZWorkItem(kConnectJob))) {
+        m_connectPending = false;
+    }
 }
 
 void ZVirtualDevice::OnWorkItem(const ZWorkItem& item) {
     if (item.code == kConnectJob) {
         ConnectDriver();
+        m_connectPending = false;
     }
 }
 
@@ -84,7 +95,7 @@ bool ZVirtualDevice::ConnectDriver() {
 }
 
 void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd,
-                                  const std::string& uuid) {
+                                  const std::string& uuid, std::chrono::milliseconds cap) {
     DriverCommandArgs args;
     args.cmd = cmd;
     args.pid = m_services.processes.CurrentPid();
@@ -103,7 +114,7 @@ void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwn
     message.wParam = hwnd;
     message.dwData = copy.dwData;
     message.data = copy.data;
-    (void)m_services.endpoints.Send(driver, message);
+    (void)m_services.endpoints.SendWithin(driver, message, cap);
 }
 
 void ZVirtualDevice::SendCmd(std::int32_t cmd) {

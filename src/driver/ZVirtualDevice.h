@@ -6,6 +6,7 @@
 #include <json/value.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -44,6 +45,8 @@ class ZVirtualDevice : public CPackHandle, public ICmdMsgHandler, public ITimer 
 public:
     static constexpr std::int32_t kConnectJob = 1;
     static constexpr std::uint32_t kConnectIntervalMs = 2000;
+    // The goodbye at exit waits no longer than this for a driver that stopped answering.
+    static constexpr std::chrono::milliseconds kGoodbyeCap{1000};
 
     ZVirtualDevice(DriverLinkServices services, DriverLinkConfig config);
     ~ZVirtualDevice() override;
@@ -56,11 +59,15 @@ public:
     // Starts the worker, queues a first connect and the 2 s connect timer. False when the
     // worker cannot start.
     bool StartWork();
-    // Says goodbye to the driver (command 21), stops the timer and the worker.
+    // Says goodbye to the driver (command 21, waiting at most kGoodbyeCap), gives the driver
+    // up and stops the timer and the worker.
     void Stop();
+    // A connect is queued or running.
+    bool ConnectPending() const { return m_connectPending; }
     // One connect tick: registers with the driver, or starts it when it is missing.
     bool ConnectDriver();
-    void SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid);
+    void SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid,
+                      std::chrono::milliseconds cap = platform::IEndpoints::kSendCap);
     // The command to the current device from the client window.
     void SendCmd(std::int32_t cmd);
     platform::EndpointHandle DriverWnd() const;
@@ -85,6 +92,7 @@ public:
     void OnTimer(std::uint32_t timerId, std::uint64_t timeMs) override;
 
 private:
+    void QueueConnect();
     void Dispatch(std::int32_t cmd, const Json::Value& param);
     void OnDeviceDescription(const Json::Value& param);
     void OnSwitchDev(const Json::Value& payload);
@@ -93,6 +101,9 @@ private:
     DriverLinkConfig m_config;
     ZWorkQueue m_work;
     TimerSlot m_connectTimer;
+    // A connect is queued or running: a tick queues no second one behind a driver that
+    // accepts connections but never answers.
+    std::atomic<bool> m_connectPending{false};
 
     // Guards the driver endpoint, which the worker refreshes and the main thread reads.
     mutable std::recursive_mutex m_channelLock;

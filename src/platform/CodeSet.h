@@ -5,7 +5,8 @@
 
 namespace platform {
 
-// Name of the locale's code set, for example "UTF-8" or "ISO-8859-1".
+// Name of the locale's code set, for example "UTF-8" or "ISO-8859-1"; "UTF-8" in the C and
+// POSIX locales.
 std::string LocaleCodeSet();
 
 // Text in the locale's code set; characters it cannot show become '?'.

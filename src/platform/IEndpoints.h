@@ -65,6 +65,17 @@ public:
     // is gone, refuses the message or does not reply in time.
     virtual std::optional<std::int64_t> Send(EndpointHandle to, const EndpointMessage& message) = 0;
 
+    // Send with a shorter wait: at most `cap` (never more than kSendCap).
+    virtual std::optional<std::int64_t> SendWithin(EndpointHandle to, const EndpointMessage& message,
+                                                   std::chrono::milliseconds cap) {
+        (void)cap;
+        return Send(to, message);
+    }
+
+    // Gives up on a peer for good: a send to it that waits now returns at once, later ones
+    // fail. For an exit that must not wait for a peer which stopped answering.
+    virtual void Abandon(EndpointHandle to) { (void)to; }
+
     // Delivers the message without waiting for the receiver; false when it could not be handed
     // over.
     virtual bool Post(EndpointHandle to, const EndpointMessage& message) = 0;

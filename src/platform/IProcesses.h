@@ -24,8 +24,9 @@ struct ShellRequest {
     std::string file;
     std::string parameters;  // one argument, passed as it is; empty for none
     bool elevate = false;
-    // With elevate: returns true once the elevated program is known to run, so the caller
-    // need not wait for it to end. Polled while the elevation helper has not exited.
+    // With elevate: returns true once the elevated program is known to run. When given, the
+    // start counts only then: a program that ends before, or a prompt left unanswered for
+    // waitMs, is a failure.
     std::function<bool()> started;
     std::uint32_t waitMs = 120000;  // longest wait for the elevation prompt to be answered
 };

@@ -58,6 +58,9 @@ AppSettings& AppSettings::Instance() {
 }
 
 bool AppSettings::LoadSettings() {
+    if (!m_path.empty()) {
+        RemoveStaleTempFiles(m_path);
+    }
     return ReadJsonFile(m_path, &m_doc, kJsonUtf8);
 }
 

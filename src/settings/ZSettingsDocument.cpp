@@ -111,6 +111,7 @@ bool ZSettingsDocument::WriteUserFile(const std::string& bytes) {
 }
 
 bool ZSettingsDocument::LoadSettingsDocument() {
+    RemoveStaleTempFiles(UserFilePath());
     if (ParseUserFile()) {
         return true;
     }

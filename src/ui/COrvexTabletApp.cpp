@@ -101,6 +101,20 @@ public:
     void CloseTabletContext() override {}
 };
 
+const char* ShellResultText(platform::ShellResult result) {
+    switch (result) {
+        case platform::ShellResult::Started:
+            return "started";
+        case platform::ShellResult::Declined:
+            return "declined";
+        case platform::ShellResult::NotFound:
+            return "pkexec or the program not found";
+        case platform::ShellResult::Failed:
+            break;
+    }
+    return "it failed or ended before it held the instance lock";
+}
+
 }  // namespace
 
 struct COrvexTabletApp::Impl {
@@ -148,14 +162,19 @@ void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& 
     request.file = system.folders->ExecutablePath();
     request.parameters = kRelaunchArgument;
     request.elevate = true;
-    // The new copy is running once it holds the instance lock.
+    // The new copy is running once it holds the instance lock in this copy's IPC folder; until
+    // then this copy stays, so the user is never left without the program.
     request.started = [this, instanceName] { return system.mutexes->Exists(instanceName); };
-    if (ShellStart(*system.processes, request)) {
+    const platform::ShellResult result = system.processes->ShellStart(request);
+    if (result == platform::ShellResult::Started) {
+        AppLog().Write("RunAsAdmin: the elevated copy runs; this copy ends");
         if (window.TrayIcon() != nullptr) {
             window.TrayIcon()->hide();
         }
         std::_Exit(0);
     }
+    AppLog().Write(std::string("RunAsAdmin: the elevated copy did not start (") +
+                   ShellResultText(result) + "); this copy keeps running");
     instance.Acquire(instanceName);
 }
 

@@ -52,12 +52,14 @@ protected:
                                         "TABLETSIM_RECORD=" + (dir / "record.jsonl"),
                                         "TABLETSIM_DEVICES=" + (dir / "devices.json"),
                                         "TABLET_STARTUP_PROBE=" + (dir / "probe.txt"),
-                                        "ASAN_OPTIONS=detect_leaks=0"};
+                                        "ASAN_OPTIONS=detect_leaks=0",
+                                        // The log still writes UTF-8 in the C locale.
+                                        "LC_ALL=C"};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("TABLET", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
                 entry.rfind("TMPDIR=", 0) != 0 && entry.rfind("QT_QPA_PLATFORM=", 0) != 0 &&
-                entry.rfind("ASAN_OPTIONS=", 0) != 0) {
+                entry.rfind("ASAN_OPTIONS=", 0) != 0 && entry.rfind("LC_ALL=", 0) != 0) {
                 env.push_back(entry);
             }
         }

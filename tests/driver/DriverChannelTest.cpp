@@ -1,3 +1,5 @@
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -190,6 +192,41 @@ TEST_F(DriverTest, TickThatFindsTheDriverRegistersWithEmptyUuidAndTheClientWindo
     device().Stop();
 }
 
+TEST_F(DriverTest, TicksQueueNoConnectBehindOneThatWaitsForTheDriver) {
+    // The driver accepts the registration and does not answer until the test lets it.
+    std::mutex gateLock;
+    std::condition_variable gate;
+    bool open = false;
+    int waiting = 0;
+    endpoints.SetSendHook([&](const SentMessage&) {
+        std::unique_lock lock(gateLock);
+        ++waiting;
+        gate.notify_all();
+        gate.wait(lock, [&] { return open; });
+    });
+    endpoints.SetDriver(kDriver);
+    ASSERT_TRUE(device().StartWork());
+    {
+        std::unique_lock lock(gateLock);
+        ASSERT_TRUE(gate.wait_for(lock, std::chrono::seconds(10), [&] { return waiting == 1; }));
+    }
+    loop.Advance(10 * ZVirtualDevice::kConnectIntervalMs);
+    EXPECT_TRUE(device().ConnectPending());
+    {
+        std::lock_guard lock(gateLock);
+        open = true;
+    }
+    gate.notify_all();
+    ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_Register})
+        << "the ten ticks during the wait queued nothing";
+
+    // The next tick after the answer registers again.
+    loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+    ASSERT_TRUE(loop.RunUntil([&] { return endpoints.Sent().size() == 2; }));
+    device().Stop();
+}
+
 TEST_F(DriverTest, StopSaysGoodbyeAndEndsTheTicks) {
     Connect();
     ASSERT_TRUE(device().StartWork());
@@ -198,6 +235,10 @@ TEST_F(DriverTest, StopSaysGoodbyeAndEndsTheTicks) {
     DriverStop();
     ASSERT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_Unregister});
     EXPECT_EQ(endpoints.Sent()[0].Uuid(), "");
+    // A stopped driver holds up the exit for a second at most, and a registration still
+    // waiting for it is given up.
+    EXPECT_EQ(endpoints.Sent()[0].cap, std::chrono::milliseconds(1000));
+    EXPECT_EQ(endpoints.Abandoned(), std::vector<platform::EndpointHandle>{kDriver});
     EXPECT_EQ(loop.RunningTimerCount(), 0u);
     loop.Advance(10 * ZVirtualDevice::kConnectIntervalMs);
     EXPECT_EQ(endpoints.Sent().size(), 1u);

@@ -24,9 +24,39 @@ platform::EndpointHandle FakeEndpoints::Find(const std::string& name, std::int64
 
 std::optional<std::int64_t> FakeEndpoints::Send(platform::EndpointHandle to,
                                                 const platform::EndpointMessage& message) {
+    return SendWithin(to, message, kSendCap);
+}
+
+std::optional<std::int64_t> FakeEndpoints::SendWithin(platform::EndpointHandle to,
+                                                      const platform::EndpointMessage& message,
+                                                      std::chrono::milliseconds cap) {
+    const SentMessage sent{to, message, cap};
+    std::function<void(const SentMessage&)> hook;
+    {
+        std::lock_guard lock(m_lock);
+        hook = m_hook;
+    }
+    if (hook) {
+        hook(sent);
+    }
     std::lock_guard lock(m_lock);
-    m_sent.push_back({to, message});
+    m_sent.push_back(sent);
     return 0;
+}
+
+void FakeEndpoints::Abandon(platform::EndpointHandle to) {
+    std::lock_guard lock(m_lock);
+    m_abandoned.push_back(to);
+}
+
+void FakeEndpoints::SetSendHook(std::function<void(const SentMessage&)> hook) {
+    std::lock_guard lock(m_lock);
+    m_hook = std::move(hook);
+}
+
+std::vector<platform::EndpointHandle> FakeEndpoints::Abandoned() {
+    std::lock_guard lock(m_lock);
+    return m_abandoned;
 }
 
 bool FakeEndpoints::Post(platform::EndpointHandle to, const platform::EndpointMessage& message) {

@@ -4,6 +4,8 @@
 
 #include <json/value.h>
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,6 +21,7 @@
 struct SentMessage {
     platform::EndpointHandle to = 0;
     platform::EndpointMessage message;
+    std::chrono::milliseconds cap = platform::IEndpoints::kSendCap;  // the longest wait allowed
     // The payload up to its NUL, parsed.
     Json::Value Json() const;
     int Cmd() const { return Json()["cmd"].asInt(); }
@@ -41,6 +44,14 @@ public:
     }
     std::optional<std::int64_t> Send(platform::EndpointHandle to,
                                      const platform::EndpointMessage& message) override;
+    std::optional<std::int64_t> SendWithin(platform::EndpointHandle to,
+                                           const platform::EndpointMessage& message,
+                                           std::chrono::milliseconds cap) override;
+    void Abandon(platform::EndpointHandle to) override;
+    // Runs inside every send before it is recorded, on the sender's thread: a test can hold
+    // the sender there as a driver that does not answer would.
+    void SetSendHook(std::function<void(const SentMessage&)> hook);
+    std::vector<platform::EndpointHandle> Abandoned();
     bool Post(platform::EndpointHandle to, const platform::EndpointMessage& message) override;
 
     void SetDriver(platform::EndpointHandle handle);
@@ -52,6 +63,8 @@ private:
     std::mutex m_lock;
     platform::EndpointHandle m_driver = 0;
     std::vector<SentMessage> m_sent;
+    std::vector<platform::EndpointHandle> m_abandoned;
+    std::function<void(const SentMessage&)> m_hook;
 };
 
 class FakeProcesses : public platform::IProcesses {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -222,6 +223,58 @@ TEST_F(EndpointsTest, BadFramesAreLoggedAndDroppedAndTheEndpointKeepsWorking) {
     }
 }
 
+// A listener in the IPC folder that accepts connections and never reads or replies: a peer
+// that was stopped.
+class SilentPeer {
+public:
+    SilentPeer(const PosixEndpoints& endpoints, std::int64_t handle)
+        : m_fd(::socket(AF_UNIX, SOCK_STREAM, 0)) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, endpoints.SocketPath(handle).c_str(),
+                     sizeof(address.sun_path) - 1);
+        m_ok = ::bind(m_fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+               ::listen(m_fd, 4) == 0;
+    }
+    ~SilentPeer() { ::close(m_fd); }
+    bool Ok() const { return m_ok; }
+
+private:
+    int m_fd;
+    bool m_ok = false;
+};
+
+TEST_F(EndpointsTest, AShorterSendWaitsOnlyItsOwnCapAndNeverMoreThanTheLimit) {
+    SilentPeer peer(endpoints, 42);
+    ASSERT_TRUE(peer.Ok());
+    EXPECT_FALSE(endpoints.SendWithin(42, CopyData(1, "bye"), std::chrono::milliseconds(100)));
+    EXPECT_TRUE(log.Has("no reply within 100 ms"));
+    EXPECT_FALSE(endpoints.SendWithin(42, CopyData(1, "bye"), std::chrono::seconds(30)));
+    EXPECT_TRUE(log.Has("no reply within 400 ms"));
+}
+
+TEST(EndpointsAbandonTest, AbandoningAPeerReleasesASenderThatWaitsForItAndRefusesLaterSends) {
+    TempDir dir;
+    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+    LogCollector log;
+    // The whole send cap is far longer than the test's deadline.
+    PosixEndpoints endpoints{log.Sink(), {}, {.sendCap = std::chrono::seconds(60)}};
+    SilentPeer peer(endpoints, 42);
+    ASSERT_TRUE(peer.Ok());
+    std::promise<bool> result;
+    std::thread sender(
+        [&] { result.set_value(endpoints.Send(42, CopyData(1, "hello?")).has_value()); });
+    std::future<bool> done = result.get_future();
+    // Whether the sender waits for the reply already or has not connected yet, it returns.
+    endpoints.Abandon(42);
+    const bool returned = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    sender.join();
+    ASSERT_TRUE(returned);
+    EXPECT_FALSE(done.get());
+    EXPECT_FALSE(endpoints.Send(42, CopyData(1, "again")).has_value());
+    EXPECT_FALSE(endpoints.Post(42, CopyData(1, "posted")));
+}
+
 TEST_F(EndpointsTest, APeerThatNeverRepliesIsGivenUpAfterTheCap) {
     // A listener in the IPC folder that accepts and reads nothing.
     const std::int64_t handle = 42;
@@ -268,7 +321,8 @@ TEST_F(EndpointsTest, AKeptConnectionFollowsThePeerThroughARestart) {
             setup.properties = {{"Target", 1}};
             setup.limits = limits;
             second = platform::posix::PosixEndpoint::Open(
-                std::move(setup), loop, [this](const EndpointMessage& m) { received.push_back(m); });
+                std::move(setup), loop,
+                [this](const EndpointMessage& m) { received.push_back(m); });
             ASSERT_NE(second, nullptr);
         }
         const std::optional<std::int64_t> expected =

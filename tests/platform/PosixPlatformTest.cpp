@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <clocale>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -147,9 +149,103 @@ TEST_F(PosixPlatformTest, SharedDataFoldersPutTheUsersFirstAndDropRelativeOnes) 
     }
 }
 
-TEST(CodeSetTest, Utf8PassesThroughAUtf8Locale) {
-    // The C locale's code set is ASCII: characters outside it become '?'.
-    EXPECT_EQ(platform::LocaleToUtf8(platform::Utf8ToLocale("plain")), "plain");
+// pkexec starts the program with a clean environment; the stand-in does the same (without the
+// root rights) or exits as a real one does when the user declines or it cannot authorise.
+// The program writes its environment and, unless told to end at once, marks that it runs.
+TEST_F(PosixPlatformTest, AnElevatedStartCountsOnlyOnceTheProgramRunsAndGetsTheUsersFolders) {
+    const std::string bin = dir / "bin";
+    std::filesystem::create_directories(bin);
+    ASSERT_TRUE(WriteWholeFile(bin + "/pkexec",
+                               "#!/bin/sh\n"
+                               "code=$(cat \"$0.exit\" 2>/dev/null)\n"
+                               "if [ -n \"$code\" ]; then exit \"$code\"; fi\n"
+                               "exec env -i PKEXEC_UID=$(id -u) \"$@\"\n"));
+    const std::string program = dir / "program";
+    ASSERT_TRUE(WriteWholeFile(program,
+                               "#!/bin/sh\n"
+                               "env > \"$0.env\"\n"
+                               "echo $$ > \"$0.pid\"\n"
+                               "if [ \"$1\" = run ]; then : > \"$0.runs\"; exec sleep 30; fi\n"));
+    for (const std::string& file : {bin + "/pkexec", program}) {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+    const char* path = std::getenv("PATH");
+    ScopedEnv searchPath("PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
+    ScopedEnv display("DISPLAY", ":7");
+    ScopedEnv config("XDG_CONFIG_HOME", dir / "cfg");
+    ScopedEnv secret("SOME_TOKEN", "not for root");
+
+    struct Case {
+        const char* what;
+        const char* pkexecExit;  // empty: authorised, the program runs
+        const char* mode;        // "run": keeps running; else it ends at once
+        platform::ShellResult expected;
+    };
+    const std::vector<Case> cases = {
+        {"authorised and running", "", "run", platform::ShellResult::Started},
+        {"declined", "126", "run", platform::ShellResult::Declined},
+        {"not authorised", "127", "run", platform::ShellResult::NotFound},
+        {"pkexec fails otherwise", "1", "run", platform::ShellResult::Failed},
+        {"the program ends before it runs", "", "end", platform::ShellResult::Failed},
+    };
+    platform::posix::PosixProcesses processes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(program + ".runs");
+        std::filesystem::remove(program + ".env");
+        ASSERT_TRUE(WriteWholeFile(bin + "/pkexec.exit", c.pkexecExit));
+        platform::ShellRequest request;
+        request.file = program;
+        request.parameters = c.mode;
+        request.elevate = true;
+        request.waitMs = 20000;
+        request.started = [&] { return FileExists(program + ".runs"); };
+        EXPECT_EQ(processes.ShellStart(request), c.expected);
+        std::string pid;
+        if (c.expected == platform::ShellResult::Started && ReadWholeFile(program + ".pid", &pid)) {
+            ::kill(std::stoi(pid), SIGKILL);
+        }
+    }
+
+    // The running copy got the display and the folders, and nothing else of the caller's.
+    std::string env;
+    ASSERT_TRUE(ReadWholeFile(program + ".env", &env));
+    EXPECT_NE(env.find("DISPLAY=:7\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("TABLET_IPC_DIR=" + (dir / "ipc") + "\n"), std::string::npos) << env;
+    EXPECT_NE(env.find("XDG_CONFIG_HOME=" + (dir / "cfg") + "\n"), std::string::npos) << env;
+    EXPECT_EQ(env.find("SOME_TOKEN"), std::string::npos) << env;
+}
+
+// Switches LC_CTYPE for one test; false when the locale is not installed here.
+class ScopedCType {
+public:
+    ScopedCType() : m_old(std::setlocale(LC_CTYPE, nullptr)) {}
+    ~ScopedCType() { std::setlocale(LC_CTYPE, m_old.c_str()); }
+    bool Set(const char* name) { return std::setlocale(LC_CTYPE, name) != nullptr; }
+
+private:
+    std::string m_old;
+};
+
+TEST(CodeSetTest, TheCAndPosixLocalesWriteUtf8) {
+    const std::string version = "\xE7\x89\x88\xE6\x9C\xAC:1.0.0.1";  // "版本:1.0.0.1"
+    for (const char* name : {"C", "POSIX", "C.UTF-8"}) {
+        SCOPED_TRACE(name);
+        ScopedCType ctype;
+        ASSERT_TRUE(ctype.Set(name));
+        EXPECT_EQ(platform::LocaleCodeSet().substr(0, 3), "UTF");
+        EXPECT_EQ(platform::Utf8ToLocale(version), version);
+        EXPECT_EQ(platform::LocaleToUtf8(version), version);
+    }
+}
+
+TEST(CodeSetTest, ALocaleWithItsOwnCodeSetIsStillConverted) {
+    ScopedCType ctype;
+    if (!ctype.Set("fr_FR.ISO-8859-1") && !ctype.Set("en_US.ISO-8859-1")) {
+        GTEST_SKIP() << "no ISO-8859-1 locale installed";
+    }
+    EXPECT_EQ(platform::Utf8ToLocale("caf\xC3\xA9 \xE7\x89\x88"), "caf\xE9 ?");
+    EXPECT_EQ(platform::LocaleToUtf8("caf\xE9"), "caf\xC3\xA9");
 }
 
 }  // namespace

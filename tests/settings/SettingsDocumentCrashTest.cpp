@@ -5,9 +5,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "DocumentTestSupport.h"
+#include "settings/AppSettings.h"
 
 namespace {
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The id of a process that has ended.
+pid_t EndedPid() {
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return child;
+}
 
 // The document in `folder` with fakes for the driver and the device; its log goes nowhere.
 struct QuietDocument {
@@ -73,6 +99,8 @@ TEST(SettingsDocumentCrash, AProcessKilledDuringASaveLeavesThePreviousDocument) 
     ASSERT_TRUE(doc.isObject()) << "the user file is cut short: " << text.size() << " bytes";
     EXPECT_EQ(doc.size(), 6u);
     EXPECT_EQ(doc["VT7003"]["Apps"][17]["Ctr0X"].asInt(), 3) << "the last finished save";
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"EKeySetting.dt"})
+        << "the cut-off save left its temporary file behind";
 
     // The next start reads the same document.
     QuietDocument quiet(folder);
@@ -81,6 +109,50 @@ TEST(SettingsDocumentCrash, AProcessKilledDuringASaveLeavesThePreviousDocument) 
     PenRecord pen;
     ASSERT_TRUE(reopened.ReadPenRecord("VT7003", 17, &pen));
     EXPECT_EQ(pen.ctr0X, 3);
+}
+
+// Where the file system has no unnamed files, a write cut off by a crash leaves its named
+// temporary file; the next load or save removes those of ended processes, and only those.
+TEST(SettingsDocumentCrash, TemporaryFilesOfEndedWritersGoAtTheNextLoadOrSave) {
+    TempDir dir;
+    const std::string folder = dir / "data";
+    CreateFolders(folder);
+    const std::string dead = std::to_string(EndedPid());
+    const std::string alive = std::to_string(getppid());
+    const std::string own = std::to_string(getpid());
+    ASSERT_TRUE(WriteWholeFile(folder + "/EKeySetting.dt", R"({"VT7003": {}})"));
+    ASSERT_TRUE(WriteWholeFile(folder + "/Setting.json", R"({"LangType": "English"})"));
+    const std::vector<std::string> stale = {"EKeySetting.dt.tmp" + dead + "-0",
+                                            "EKeySetting.dt.tmp" + dead + "-41",
+                                            "Setting.json.tmp" + dead + "-2"};
+    const std::vector<std::string> kept = {"EKeySetting.dt.tmp" + alive + "-0",
+                                           "EKeySetting.dt.tmp" + own + "-7",
+                                           "EKeySetting.dt.tmp" + dead,
+                                           "EKeySetting.dt.tmpx-1",
+                                           "EKeySetting.dt.bak",
+                                           "Other.dt.tmp" + dead + "-0"};
+    for (const std::string& name : stale) {
+        ASSERT_TRUE(WriteWholeFile(folder + "/" + name, "half a document"));
+    }
+    for (const std::string& name : kept) {
+        ASSERT_TRUE(WriteWholeFile(folder + "/" + name, "not ours to remove"));
+    }
+
+    QuietDocument quiet(folder);
+    ASSERT_TRUE(quiet.doc.LoadSettingsDocument());
+    AppSettings settings(folder + "/Setting.json");
+    ASSERT_TRUE(settings.LoadSettings());
+
+    std::vector<std::string> expected = kept;
+    expected.push_back("EKeySetting.dt");
+    expected.push_back("Setting.json");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(folder), expected);
+
+    // A save sweeps as well.
+    ASSERT_TRUE(WriteWholeFile(folder + "/" + stale[0], "half a document"));
+    ASSERT_TRUE(quiet.doc.SaveSettingsDocument());
+    EXPECT_EQ(FolderEntries(folder), expected);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <langinfo.h>
 
 #include <cerrno>
+#include <clocale>
 #include <cstring>
 
 namespace platform {
@@ -58,6 +59,13 @@ std::string Convert(const std::string& text, const char* to, const char* from, b
 }  // namespace
 
 std::string LocaleCodeSet() {
+    // The C and POSIX locales (also what a locale that is not installed falls back to) say
+    // ASCII, but a Linux program writes UTF-8 there; only a locale that names its own code set
+    // gets its text converted.
+    const char* name = std::setlocale(LC_CTYPE, nullptr);
+    if (name == nullptr || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) {
+        return "UTF-8";
+    }
     const char* codeSet = nl_langinfo(CODESET);
     return codeSet == nullptr ? std::string("ANSI_X3.4-1968") : std::string(codeSet);
 }

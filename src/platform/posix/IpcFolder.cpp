@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/posix/Elevation.h"
+
 namespace platform::posix {
 
 namespace {
@@ -41,7 +43,9 @@ IpcFolder PrepareIpcFolder() {
         result.error = "IPC folder " + path + " is not a folder";
         return result;
     }
-    if (info.st_uid != geteuid()) {
+    // An elevated copy keeps to the folder of the user who started it.
+    const uid_t invoking = InvokingUser(std::getenv, geteuid());
+    if (info.st_uid != geteuid() && info.st_uid != invoking) {
         result.error = "IPC folder " + path + " belongs to another user";
         return result;
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <json/reader.h>
 #include <json/value.h>
 
+#include "platform/posix/Elevation.h"
 #include "platform/posix/EndpointFrame.h"
 #include "platform/posix/IpcFolder.h"
 #include "platform/posix/PosixEndpoint.h"
@@ -117,17 +119,40 @@ std::atomic<std::uint32_t> g_nextSerial{0};
 }  // namespace
 
 struct PosixEndpoints::Connection {
+    // Held by the sender for the whole exchange.
     std::timed_mutex lock;
+    // Guards changes of `fd` against Abandon, which shuts the socket down from another thread.
+    std::mutex fdLock;
     int fd = -1;
+    bool abandoned = false;
     ~Connection() {
         if (fd >= 0) {
             ::close(fd);
         }
     }
+    // False when the connection was abandoned in the meantime (the new socket is closed).
+    bool Adopt(int newFd) {
+        std::lock_guard guard(fdLock);
+        if (abandoned) {
+            ::close(newFd);
+            return false;
+        }
+        fd = newFd;
+        return true;
+    }
     void Close() {
+        std::lock_guard guard(fdLock);
         if (fd >= 0) {
             ::close(fd);
             fd = -1;
+        }
+    }
+    // Wakes a sender that waits on the socket: its poll sees the end of the connection.
+    void ShutDown() {
+        std::lock_guard guard(fdLock);
+        abandoned = true;
+        if (fd >= 0) {
+            ::shutdown(fd, SHUT_RDWR);
         }
     }
 };
@@ -141,7 +166,9 @@ bool PeerIsTrusted(int fd, std::string* who) {
     }
     *who = "process " + std::to_string(credentials.pid) + " of user " +
            std::to_string(credentials.uid);
-    return credentials.uid == ::geteuid() || credentials.uid == 0;
+    // An elevated copy still serves the user who started it (the second copy's show request).
+    return credentials.uid == ::geteuid() || credentials.uid == 0 ||
+           credentials.uid == InvokingUser(std::getenv, ::geteuid());
 }
 
 int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout,
@@ -299,6 +326,9 @@ std::vector<EndpointHandle> PosixEndpoints::Scan(const std::string& name, std::i
 
 std::shared_ptr<PosixEndpoints::Connection> PosixEndpoints::ConnectionTo(EndpointHandle to) {
     std::lock_guard lock(m_connectionsLock);
+    if (m_abandoned.count(to) != 0) {
+        return nullptr;
+    }
     auto& connection = m_connections[to];
     if (!connection) {
         connection = std::make_shared<Connection>();
@@ -316,15 +346,37 @@ void PosixEndpoints::Forget(EndpointHandle to, const std::shared_ptr<Connection>
 
 std::optional<std::int64_t> PosixEndpoints::Send(EndpointHandle to,
                                                  const EndpointMessage& message) {
-    return Deliver(to, message, false);
+    return Deliver(to, message, false, m_limits.sendCap);
+}
+
+std::optional<std::int64_t> PosixEndpoints::SendWithin(EndpointHandle to,
+                                                       const EndpointMessage& message,
+                                                       std::chrono::milliseconds cap) {
+    return Deliver(to, message, false, std::min(cap, m_limits.sendCap));
 }
 
 bool PosixEndpoints::Post(EndpointHandle to, const EndpointMessage& message) {
-    return Deliver(to, message, true).has_value();
+    return Deliver(to, message, true, m_limits.sendCap).has_value();
+}
+
+void PosixEndpoints::Abandon(EndpointHandle to) {
+    std::shared_ptr<Connection> connection;
+    {
+        std::lock_guard lock(m_connectionsLock);
+        m_abandoned.insert(to);
+        auto it = m_connections.find(to);
+        if (it != m_connections.end()) {
+            connection = it->second;
+        }
+    }
+    if (connection) {
+        connection->ShutDown();
+    }
 }
 
 std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
-                                                    const EndpointMessage& message, bool posted) {
+                                                    const EndpointMessage& message, bool posted,
+                                                    std::chrono::milliseconds sendCap) {
     if (to <= 0 || m_folder.empty()) {
         return std::nullopt;
     }
@@ -336,12 +388,15 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
             " bytes is too large");
         return std::nullopt;
     }
-    const auto deadline = Clock::now() + m_limits.sendCap;
-    const auto cap = [this] { return std::to_string(m_limits.sendCap.count()) + " ms"; };
+    const auto deadline = Clock::now() + sendCap;
+    const auto cap = [sendCap] { return std::to_string(sendCap.count()) + " ms"; };
     // A kept connection the peer has closed in the meantime fails at once; one fresh attempt
     // follows. The peer had not taken the frame, since it always replies before handling.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const std::shared_ptr<Connection> connection = ConnectionTo(to);
+        if (!connection) {
+            return std::nullopt;
+        }
         std::unique_lock lock(connection->lock, std::defer_lock);
         if (!lock.try_lock_until(deadline)) {
             Log("message to " + target() +
@@ -351,8 +406,8 @@ std::optional<std::int64_t> PosixEndpoints::Deliver(EndpointHandle to,
         const bool reused = connection->fd >= 0;
         if (!reused) {
             std::string error;
-            connection->fd = ConnectEndpointSocket(SocketPath(to), Remaining(deadline), &error);
-            if (connection->fd < 0) {
+            const int fd = ConnectEndpointSocket(SocketPath(to), Remaining(deadline), &error);
+            if (fd < 0 || !connection->Adopt(fd)) {
                 // A dead endpoint fails quietly; a foreign one is worth a line.
                 if (errno == EPERM) {
                     Log("message to " + target() + " not sent: " + error);

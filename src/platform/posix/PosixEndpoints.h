@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ public:
     EndpointHandle Find(const std::string& name, std::int64_t value) override;
     std::vector<EndpointHandle> FindAll(const std::string& name, std::int64_t value) override;
     std::optional<std::int64_t> Send(EndpointHandle to, const EndpointMessage& message) override;
+    std::optional<std::int64_t> SendWithin(EndpointHandle to, const EndpointMessage& message,
+                                           std::chrono::milliseconds cap) override;
+    void Abandon(EndpointHandle to) override;
     bool Post(EndpointHandle to, const EndpointMessage& message) override;
 
     const std::string& Folder() const { return m_folder; }
@@ -55,7 +59,7 @@ private:
     // `firstOnly`.
     std::vector<EndpointHandle> Scan(const std::string& name, std::int64_t value, bool firstOnly);
     std::optional<std::int64_t> Deliver(EndpointHandle to, const EndpointMessage& message,
-                                        bool posted);
+                                        bool posted, std::chrono::milliseconds cap);
     std::shared_ptr<Connection> ConnectionTo(EndpointHandle to);
     void Forget(EndpointHandle to, const std::shared_ptr<Connection>& connection);
     void Log(const std::string& line) const;
@@ -68,6 +72,7 @@ private:
     // One kept connection per peer, so that messages to a peer stay in order and a round
     // trip costs no new connection.
     std::map<EndpointHandle, std::shared_ptr<Connection>> m_connections;
+    std::set<EndpointHandle> m_abandoned;
 };
 
 // Connects to a listening socket without blocking longer than `timeout`; -1 with errno set on

@@ -12,6 +12,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/posix/Elevation.h"
+#include "platform/posix/IpcFolder.h"
+
 extern char** environ;
 
 namespace platform::posix {
@@ -74,7 +77,8 @@ void ReapLater(pid_t pid) {
 
 bool IsExecutableFile(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           access(path.c_str(), X_OK) == 0;
 }
 
 }  // namespace
@@ -121,9 +125,12 @@ bool PosixProcesses::Terminate(std::int64_t pid) {
     return pid > 0 && kill(static_cast<pid_t>(pid), SIGTERM) == 0;
 }
 
-std::int64_t PosixProcesses::CurrentPid() const { return getpid(); }
+std::int64_t PosixProcesses::CurrentPid() const {
+    return getpid();
+}
 
-bool PosixProcesses::Start(const std::string& path, const std::vector<std::string>& args, int* error) {
+bool PosixProcesses::Start(const std::string& path, const std::vector<std::string>& args,
+                           int* error) {
     const pid_t pid = Spawn(path, args, error);
     if (pid < 0) {
         return false;
@@ -132,45 +139,62 @@ bool PosixProcesses::Start(const std::string& path, const std::vector<std::strin
     return true;
 }
 
+ShellResult PosixProcesses::StartElevated(const ShellRequest& request,
+                                          const std::vector<std::string>& params) {
+    const std::string pkexec = FindInPath("pkexec");
+    if (pkexec.empty() || !IsExecutableFile(request.file)) {
+        return ShellResult::NotFound;
+    }
+    std::string envProgram = FindInPath("env");
+    if (envProgram.empty()) {
+        envProgram = "/usr/bin/env";
+    }
+    const std::vector<std::string> args =
+        ElevationArguments(envProgram, ElevationEnvironment(std::getenv, PrepareIpcFolder().path),
+                           request.file, params);
+    if (args.empty()) {
+        return ShellResult::Failed;
+    }
+    const pid_t pid = Spawn(pkexec, args, nullptr);
+    if (pid < 0) {
+        return ShellResult::Failed;
+    }
+    // pkexec exits 126 when the user dismisses the prompt and 127 when it cannot authorise;
+    // once authorised it becomes the program itself. Where the caller can tell that the
+    // program runs, only that counts: a copy that ends at once, or never comes, has not
+    // started.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.waitMs);
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (request.started && request.started()) {
+            if (done != pid) {
+                ReapLater(pid);
+            }
+            return ShellResult::Started;
+        }
+        if (done == pid) {
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+                return ShellResult::Declined;
+            }
+            if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
+                return ShellResult::NotFound;
+            }
+            return request.started ? ShellResult::Failed : ShellResult::Started;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ReapLater(pid);
+    return request.started ? ShellResult::Failed : ShellResult::Started;
+}
+
 ShellResult PosixProcesses::ShellStart(const ShellRequest& request) {
     std::vector<std::string> params;
     if (!request.parameters.empty()) {
         params.push_back(request.parameters);
     }
     if (request.elevate) {
-        const std::string pkexec = FindInPath("pkexec");
-        if (pkexec.empty() || !IsExecutableFile(request.file)) {
-            return ShellResult::NotFound;
-        }
-        std::vector<std::string> args{request.file};
-        args.insert(args.end(), params.begin(), params.end());
-        const pid_t pid = Spawn(pkexec, args, nullptr);
-        if (pid < 0) {
-            return ShellResult::Failed;
-        }
-        // pkexec exits 126 when the user dismisses the prompt and 127 when it cannot
-        // authorise; once authorised it becomes the program itself and keeps running.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.waitMs);
-        while (std::chrono::steady_clock::now() < until) {
-            int status = 0;
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
-                    return ShellResult::Declined;
-                }
-                if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-                    return ShellResult::NotFound;
-                }
-                return ShellResult::Started;
-            }
-            if (request.started && request.started()) {
-                ReapLater(pid);
-                return ShellResult::Started;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        ReapLater(pid);
-        return ShellResult::Started;
+        return StartElevated(request, params);
     }
     if (IsExecutableFile(request.file)) {
         return Start(request.file, params) ? ShellResult::Started : ShellResult::Failed;
@@ -186,8 +210,12 @@ ShellResult PosixProcesses::ShellStart(const ShellRequest& request) {
     return Start(opener, {request.file}) ? ShellResult::Started : ShellResult::Failed;
 }
 
-bool PosixProcesses::IsAdministrator() const { return geteuid() == 0; }
+bool PosixProcesses::IsAdministrator() const {
+    return geteuid() == 0;
+}
 
-bool PosixProcesses::Is64BitOs() const { return sizeof(void*) == 8; }
+bool PosixProcesses::Is64BitOs() const {
+    return sizeof(void*) == 8;
+}
 
 }  // namespace platform::posix

@@ -16,6 +16,9 @@ public:
     ShellResult ShellStart(const ShellRequest& request) override;
     bool IsAdministrator() const override;
     bool Is64BitOs() const override;
+
+private:
+    ShellResult StartElevated(const ShellRequest& request, const std::vector<std::string>& params);
 };
 
 }  // namespace platform::posix
