@@ -23,6 +23,7 @@
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeySettingPanel2.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
@@ -103,6 +104,10 @@ QWidget* ZMainFrame2::CreateUI() {
     m_bottomBar = new ZBottomBar(root);
     connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
     column->addWidget(m_bottomBar);
+
+    // The key function editor floats over the pages, hidden until a page opens it.
+    m_keyEditor = new ZKeySettingPanel2(root);
+    connect(m_keyEditor, &ZKeySettingPanel2::Shown, this, &ZMainFrame2::PlaceKeyEditor);
     return root;
 }
 
@@ -274,6 +279,23 @@ void ZMainFrame2::changeEvent(QEvent* event) {
     ZBaseDialog::changeEvent(event);
 }
 
+void ZMainFrame2::resizeEvent(QResizeEvent* event) {
+    ZBaseDialog::resizeEvent(event);
+    PlaceKeyEditor();
+}
+
+void ZMainFrame2::PlaceKeyEditor() {
+    if (m_keyEditor == nullptr || m_pages == nullptr) {
+        return;
+    }
+    // Centred over the page area.
+    QWidget* host = m_keyEditor->parentWidget();
+    const QRect area(m_pages->mapTo(host, QPoint(0, 0)), m_pages->size());
+    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2,
+                      area.center().y() - m_keyEditor->height() / 2);
+    m_keyEditor->raise();
+}
+
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
     if (!m_exiting) {
         // With a tray, the close button and the window manager's close hide the window and
@@ -435,6 +457,7 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();
     m_bottomBar->Clear();

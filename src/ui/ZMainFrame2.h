@@ -20,6 +20,7 @@ class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
 class ZDisconnectedPage;
+class ZKeySettingPanel2;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
@@ -72,6 +73,7 @@ protected:
     void InitWindow() override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* BuildDeviceContent(QWidget* parent);
@@ -85,6 +87,7 @@ private:
     void OpenDeviceList();
     void AddApplication();
     void SelectPage(Page page);
+    void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
     // Open dialogs close, the driver hears goodbye and the program's loop ends.
@@ -101,6 +104,7 @@ private:
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
     QPointer<ZDevListPanel> m_devList;
+    ZKeySettingPanel2* m_keyEditor = nullptr;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<ZMenuUI> m_trayMenu;

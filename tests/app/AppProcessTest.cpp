@@ -44,17 +44,14 @@ protected:
             R"([{"UUID": "VT-T860W-0001", "sDevType": "VELTRA_T860W", "sPenType": "VELTRA_PEN_P20",
                             "maxX": 21600, "maxY": 13500, "maxP": 8191, "hbtnNum": 8, "pbtnNum": 3,
                             "MKeyCfg": [{"MKeyType": 4}]}])");
-        std::vector<std::string> env = {"TABLET_IPC_DIR=" + (dir / "ipc"),
-                                        "XDG_CONFIG_HOME=" + (dir / "cfg"),
-                                        "TMPDIR=" + dir.Path(),
-                                        "QT_QPA_PLATFORM=offscreen",
-                                        "TABLET_TRAY=1",
-                                        "TABLETSIM_RECORD=" + (dir / "record.jsonl"),
-                                        "TABLETSIM_DEVICES=" + (dir / "devices.json"),
-                                        "TABLET_STARTUP_PROBE=" + (dir / "probe.txt"),
-                                        "ASAN_OPTIONS=detect_leaks=0",
-                                        // The log still writes UTF-8 in the C locale.
-                                        "LC_ALL=C"};
+        std::vector<std::string> env = {
+            "TABLET_IPC_DIR=" + (dir / "ipc"), "XDG_CONFIG_HOME=" + (dir / "cfg"),
+            "TMPDIR=" + dir.Path(), "QT_QPA_PLATFORM=offscreen", "TABLET_TRAY=1",
+            "TABLETSIM_RECORD=" + (dir / "record.jsonl"),
+            "TABLETSIM_DEVICES=" + (dir / "devices.json"),
+            "TABLET_STARTUP_PROBE=" + (dir / "probe.txt"), "ASAN_OPTIONS=detect_leaks=0",
+            // The log still writes UTF-8 in the C locale.
+            "LC_ALL=C"};
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string entry = *e;
             if (entry.rfind("TABLET", 0) != 0 && entry.rfind("XDG_CONFIG_HOME=", 0) != 0 &&
@@ -63,6 +60,7 @@ protected:
                 env.push_back(entry);
             }
         }
+        environment = env;
         programs.SetEnvironment(std::move(env));
     }
 
@@ -84,6 +82,7 @@ protected:
     }
 
     TempDir dir;
+    std::vector<std::string> environment;  // of the programs the test starts
     std::string bin;
     RecordFile record{dir / "record.jsonl"};
     SpawnedPrograms programs;
@@ -120,6 +119,67 @@ TEST_F(AppProcessTest, StartsHiddenInTheTrayWithTheDriverAndHandsOverToASecondCo
     ::kill(first, SIGTERM);
     EXPECT_EQ(programs.WaitExit(first, std::chrono::seconds(20)), 0);
     EXPECT_TRUE(record.Has(21));
+}
+
+std::int64_t ResidentKiB(pid_t pid) {
+    std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoll(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+// A driver that sends notifications as fast as it can must not bury the user's requests
+// or keep the memory they took.
+TEST_F(AppProcessTest, AFloodOfBatteryNotificationsLeavesTheAppAnsweringAndItsMemoryFree) {
+    ASSERT_FALSE(bin.empty());
+    // The sanitizer holds freed memory back in its quarantine; the figures below are the
+    // program's own.
+    for (std::string& entry : environment) {
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            entry += ":quarantine_size_mb=0";
+        }
+    }
+    programs.SetEnvironment(environment);
+    const pid_t app = programs.Start(bin + "/TabletSettings");
+    ASSERT_TRUE(WaitUntil([&] { return record.Has(8) && Marks("tray") == 1; })) << record.Text();
+    const std::int64_t before = ResidentKiB(app);
+    const auto floodSent = [&] {
+        for (const Json::Value& line : record.Lines()) {
+            if (line.isMember("flood")) {
+                return line["flood"]["sent"].asInt64();
+            }
+        }
+        return std::int64_t{-1};
+    };
+
+    // The control request returns at once; the simulator floods while the user asks.
+    const auto begin = Clock::now();
+    programs.RunToEnd(bin + "/TabletDriver",
+                      {"--ctl", R"({"op":"flood","cmd":261,"count":100000})"});
+    const pid_t second = programs.Start(bin + "/TabletSettings");
+    ASSERT_TRUE(WaitUntil([&] { return Marks("visible") == 1; }, std::chrono::seconds(120)));
+    const auto answered =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+    const bool duringTheFlood = floodSent() < 0;
+    EXPECT_EQ(programs.WaitExit(second, std::chrono::seconds(20)), 0);
+
+    ASSERT_TRUE(WaitUntil([&] { return floodSent() >= 0; }, std::chrono::seconds(300)));
+    const auto flooded =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - begin);
+    EXPECT_EQ(floodSent(), 100000) << "the driver's sends all went through";
+    const std::int64_t after = ResidentKiB(app);
+    std::cout << "show request answered after " << answered.count() << " ms"
+              << (duringTheFlood ? " (during the flood)" : "") << "; flood of 100000 took "
+              << flooded.count() << " ms; memory " << before << " KiB before, " << after
+              << " KiB after\n";
+    EXPECT_LT(after - before, 32 * 1024) << "the flood's messages never piled up";
+
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(programs.WaitExit(app, std::chrono::seconds(20)), 0);
 }
 
 }  // namespace

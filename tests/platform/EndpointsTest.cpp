@@ -244,6 +244,37 @@ private:
     bool m_ok = false;
 };
 
+TEST(EndpointsFlowTest, AnOwnerThatFallsBehindHoldsItsSendersInsteadOfQueueingWithoutEnd) {
+    TempDir dir;
+    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+    LogCollector log;
+    PosixEndpoints endpoints{
+        log.Sink(), {}, {.sendCap = std::chrono::milliseconds(300), .maxQueued = 8}};
+    platform::ManualMainLoop loop;
+    std::vector<std::string> received;
+    auto target = endpoints.Create({{"Flow", 1}}, loop,
+                                   [&](const EndpointMessage& m) { received.push_back(m.data); });
+    ASSERT_NE(target, nullptr);
+
+    // The main loop does not run: eight messages wait for it, then the endpoint reads no more
+    // and the next sender is held until it gives up.
+    std::vector<bool> replied;
+    for (int i = 0; i < 10; ++i) {
+        replied.push_back(
+            endpoints.Send(target->Handle(), CopyData(1, std::to_string(i))).has_value());
+    }
+    EXPECT_EQ(replied,
+              (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
+    EXPECT_TRUE(log.Has("no reply within 300 ms"));
+
+    // Once the owner catches up the endpoint reads again, in order.
+    loop.RunPending();
+    ASSERT_TRUE(endpoints.Send(target->Handle(), CopyData(1, "after")).has_value());
+    ASSERT_TRUE(loop.RunUntil([&] { return !received.empty() && received.back() == "after"; }));
+    EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 8),
+              (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+}
+
 TEST_F(EndpointsTest, AShorterSendWaitsOnlyItsOwnCapAndNeverMoreThanTheLimit) {
     SilentPeer peer(endpoints, 42);
     ASSERT_TRUE(peer.Ok());

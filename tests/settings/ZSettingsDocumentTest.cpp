@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 
 #include "DocumentTestSupport.h"
@@ -78,7 +80,10 @@ TEST_F(SettingsDocumentTest, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) 
     ASSERT_TRUE(doc->ReadPenRecord("VT1060", 0, &pen));
     pen.ctr1Y = 4242;
     ASSERT_TRUE(doc->WritePenRecord("VT1060", 0, pen));
-    EXPECT_EQ(FolderEntries(dir / "data"), std::vector<std::string>{"EKeySetting.dt"});
+    std::vector<std::string> entries = FolderEntries(dir / "data");
+    std::sort(entries.begin(), entries.end());
+    // The previous file went to the backups; no temporary file is left.
+    EXPECT_EQ(entries, (std::vector<std::string>{"Backup", "EKeySetting.dt"}));
     const std::string text = UserFileText();
     EXPECT_EQ(text, Compact(doc->Document())) << "compact single line with a newline at the end";
     EXPECT_EQ(ParseOrNull(text)["VT1060"]["Apps"][0]["Ctr1Y"].asInt(), 4242);

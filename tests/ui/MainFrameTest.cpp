@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "app/CmdMsgHub.h"
+#include "app/ICmdMsgHandler.h"
 #include "app/SysUtils.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
@@ -32,6 +33,7 @@
 #include "settings/JsonFile.h"
 #include "support/TempDir.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeySettingPanel2.h"
 #include "ui/ZMainFrame2.h"
 
 namespace {
@@ -444,6 +446,35 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
     EXPECT_EQ(combo->count(), 1);
     EXPECT_EQ(CurrentProfileIndex(), -1);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
+}
+
+TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {
+    auto* editor = Find<ZKeySettingPanel2>("ZKeySettingPanel2");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ZKeySettingPanel2::Instance(), editor);
+    EXPECT_FALSE(editor->isVisible());
+    Connect(ShippedDevice("VELTRA_T860W"));
+    KeyFunction record;
+    record.kinds = keyfunc::kMouse;
+    editor->show();
+    editor->OpenKeyEditor("HKey1", 0, 0, record, "ZPenShortcutPage");
+    auto* pages = Find<QStackedWidget>("ZMainFrame2_PageLayout");
+    const QRect area(pages->mapTo(editor->parentWidget(), QPoint(0, 0)), pages->size());
+    EXPECT_EQ(editor->geometry().center().x(), area.center().x()) << "centred over the pages";
+    EXPECT_TRUE(area.contains(editor->geometry()));
+
+    int commits = 0;
+    struct Counter : ICmdMsgHandler {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        void OnCmdMsg(const std::string& name, const Json::Value&) override {
+            *count += name == "ZKeySettingPanel_OK" ? 1 : 0;
+        }
+    } counter(&commits);
+    Disconnect();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor->OwnerName().empty());
+    EXPECT_EQ(commits, 0);
 }
 
 }  // namespace

@@ -33,6 +33,12 @@ void SimPeer::RecordStartup(const Json::Value& startup, const std::string& argum
     AppendRecordLine(m_recordPath, line);
 }
 
+void SimPeer::RecordEvent(const std::string& what, const Json::Value& value) const {
+    Json::Value line;
+    line[what] = value;
+    AppendRecordLine(m_recordPath, line);
+}
+
 void SimPeer::Record(const platform::EndpointMessage& message, const Json::Value* json) const {
     if (!AppendRecordLine(m_recordPath, RecordLine(message, json))) {
         m_say("cannot write the record file " + m_recordPath);
@@ -64,9 +70,8 @@ void SimPeer::OnControl(const std::string& text) {
     }
 }
 
-bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
+bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
     if (m_client == 0) {
-        m_say(m_noClient + "; " + what + " not sent");
         return false;
     }
     platform::EndpointMessage message;
@@ -74,7 +79,15 @@ bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const 
     message.wParam = m_self;
     message.dwData = dwData;
     message.data = data;
-    if (!m_endpoints.Send(m_client, message)) {
+    return m_endpoints.Send(m_client, message).has_value();
+}
+
+bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
+    if (m_client == 0) {
+        m_say(m_noClient + "; " + what + " not sent");
+        return false;
+    }
+    if (!SendQuietly(dwData, data)) {
         m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
               what);
         return false;

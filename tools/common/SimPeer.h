@@ -49,10 +49,14 @@ protected:
     bool ReadStartupArgument(const std::string& argument, Json::Value* startup) const;
     // The record line {"start", "argument"} of the start-up argument.
     void RecordStartup(const Json::Value& startup, const std::string& argument) const;
+    // A line {"<what>": value} of the peer's own in the record (it has no "cmd").
+    void RecordEvent(const std::string& what, const Json::Value& value) const;
     // The record line of a received message (`json`: its parsed payload, or null).
     void Record(const platform::EndpointMessage& message, const Json::Value* json) const;
 
     bool SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what);
+    // The same without a line said per message, for floods.
+    bool SendQuietly(std::uint64_t dwData, const std::string& data);
 
 private:
     void OnControl(const std::string& text);

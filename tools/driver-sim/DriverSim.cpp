@@ -3,6 +3,7 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
@@ -200,6 +201,8 @@ bool DriverSim::OnOwnControl(const std::string& op, const Json::Value& request) 
     } else if (op == "notify") {
         const int cmd = request["cmd"].isIntegral() ? request["cmd"].asInt() : 0;
         Notify(cmd, request["param"]);
+    } else if (op == "flood") {
+        Flood(request);
     } else {
         return false;
     }
@@ -217,6 +220,40 @@ void DriverSim::SendDeviceList() {
     Json::Value param(Json::objectValue);
     param["devs"] = devs;
     Notify(MSG_DRV_DevList, param);
+}
+
+void DriverSim::Flood(const Json::Value& request) {
+    const int cmd = request["cmd"].isIntegral() ? request["cmd"].asInt() : MSG_DRV_Power;
+    const std::int64_t count =
+        request["count"].isIntegral()
+            ? std::clamp<std::int64_t>(request["count"].asInt64(), 0, kMaxFlood)
+            : 0;
+    // By default the notification is about the first plugged device, so that the settings
+    // program does not drop it as someone else's.
+    Json::Value param = request["param"];
+    if (!param.isObject()) {
+        param = Json::Value(Json::objectValue);
+        param["UUID"] = m_plugged.empty() ? std::string() : m_plugged.begin()->first;
+        param["PowerRate"] = 50;
+    }
+    Json::Value message(Json::objectValue);
+    message["cmd"] = cmd;
+    message["param"] = param;
+    std::string text = Json::StyledWriter().write(message);
+    text.push_back('\0');
+    std::int64_t sent = 0;
+    for (std::int64_t i = 0; i < count; ++i) {
+        if (!SendQuietly(DRV_COPYDATA_MAGIC, text)) {
+            break;
+        }
+        ++sent;
+    }
+    Tell("flood of notification " + std::to_string(cmd) + ": sent " + std::to_string(sent) +
+         " of " + std::to_string(count));
+    Json::Value done(Json::objectValue);
+    done["cmd"] = cmd;
+    done["sent"] = static_cast<Json::Int64>(sent);
+    RecordEvent("flood", done);
 }
 
 bool DriverSim::Notify(int cmd, const Json::Value& param) {

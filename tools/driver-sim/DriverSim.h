@@ -1,10 +1,11 @@
 // The driver simulator: marks its endpoint as the driver's, answers the settings program's
 // commands 2, 3 and 17 with notifications 257, 258 and 261, records everything it receives,
-// and takes control requests (plug, unplug, notify, raw, quit) from tests and users.
+// and takes control requests (plug, unplug, notify, flood, raw, quit) from tests and users.
 #pragma once
 
 #include <json/value.h>
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -27,6 +28,10 @@ private:
     bool OnOwnControl(const std::string& op, const Json::Value& request) override;
     void SendDeviceList();
     bool Notify(int cmd, const Json::Value& param);
+    // {"op":"flood","cmd":N,"count":C[,"param":{..}]}: C notifications as fast as they go.
+    void Flood(const Json::Value& request);
+
+    static constexpr std::int64_t kMaxFlood = 10'000'000;
 
     std::map<std::string, Json::Value> m_catalogue;  // UUID → description
     std::map<std::string, Json::Value> m_plugged;

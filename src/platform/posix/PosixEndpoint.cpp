@@ -10,7 +10,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <json/value.h>
@@ -58,6 +60,31 @@ bool PublishProperties(const std::string& path, const EndpointProperties& proper
 struct PosixEndpoint::Delivery {
     std::atomic<bool> alive{true};
     EndpointReceiver receiver;
+
+    // Messages handed to the main loop and not yet handled. Past the limit the receiver reads
+    // no more until the owner has caught up: a flooding peer then waits for its replies
+    // instead of filling this process's memory and burying everyone else's messages.
+    std::mutex lock;
+    std::condition_variable caughtUp;
+    std::size_t pending = 0;
+    bool stopping = false;
+
+    void Handled(std::size_t low) {
+        std::lock_guard guard(lock);
+        --pending;
+        if (pending <= low) {
+            caughtUp.notify_all();
+        }
+    }
+    // False when the endpoint closes meanwhile.
+    bool WaitBelow(std::size_t high, std::size_t low) {
+        std::unique_lock guard(lock);
+        if (pending < high) {
+            return true;
+        }
+        caughtUp.wait(guard, [&] { return pending <= low || stopping; });
+        return !stopping;
+    }
 };
 
 struct PosixEndpoint::Peer {
@@ -119,6 +146,11 @@ PosixEndpoint::PosixEndpoint(Setup setup, IMainLoop& loop, EndpointReceiver rece
 
 PosixEndpoint::~PosixEndpoint() {
     m_delivery->alive = false;
+    {
+        std::lock_guard guard(m_delivery->lock);
+        m_delivery->stopping = true;
+    }
+    m_delivery->caughtUp.notify_all();
     ::unlink(m_setup.propsPath.c_str());
     if (m_thread.joinable()) {
         const std::uint64_t one = 1;
@@ -241,11 +273,21 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
                     Log(where() + " could not reply to its sender");
                 }
             }
-            m_loop.Post([delivery = m_delivery, message = std::move(message)] {
+            const std::size_t high = m_setup.limits.maxQueued;
+            const std::size_t low = high / 2;
+            {
+                std::lock_guard guard(m_delivery->lock);
+                ++m_delivery->pending;
+            }
+            m_loop.Post([delivery = m_delivery, message = std::move(message), low] {
                 if (delivery->alive) {
                     delivery->receiver(message);
                 }
+                delivery->Handled(low);
             });
+            if (!m_delivery->WaitBelow(high, low)) {
+                return false;
+            }
         }
         // A short read took all there was; poll reports the next bytes, which saves asking
         // once more only to hear that nothing is left.

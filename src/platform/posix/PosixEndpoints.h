@@ -28,6 +28,9 @@ struct EndpointLimits {
     // Larger frames are dropped: no message of the program comes near it.
     std::uint32_t maxData = 16u * 1024u * 1024u;
     std::size_t maxConnections = 64;
+    // Received messages the owner's main loop may have waiting; past it the endpoint reads no
+    // more until half of them are handled.
+    std::size_t maxQueued = 4096;
 };
 
 class PosixEndpoints : public IEndpoints {
