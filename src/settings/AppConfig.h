@@ -23,7 +23,7 @@ struct AppConfigSources {
     // The current interface language name; the process-wide language table when not given.
     std::function<std::string()> currentLanguage;
     // Where the desktop's application entries and icons lie, the user's first.
-    std::vector<std::string> dataFolders;
+    std::vector<std::string> dataFolders{};
 };
 
 namespace platform {
