@@ -4,6 +4,7 @@
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "app/ICmdMsgHandler.h"
+#include "driver/DriverStatus.h"
 #include "settings/AdCarousel.h"
 
 class ZHorizontalBox;
@@ -44,6 +46,8 @@ protected:
 
 private:
     void RebuildDots();
+    // The line under "no device" that says what is known of the driver, and "Retry".
+    void ShowDriverStatus(const DriverStatus& status);
     void ShowPicture(int index);
     // Decodes the picture of the current index; pictures wait until the page is first shown.
     void LoadPicture();
@@ -52,6 +56,8 @@ private:
     PictureList m_downloaded;
     LinkOpener m_openLink;
     QLabel* m_noDevice;
+    QLabel* m_driverState;
+    QPushButton* m_retry;
     QLabel* m_pictureControl;
     ZHorizontalBox* m_dots;
     QButtonGroup m_dotGroup;

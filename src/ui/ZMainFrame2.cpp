@@ -22,11 +22,13 @@
 #include "ui/UiText.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
 
 namespace {
@@ -123,12 +125,28 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
+    m_platePage = new ZDigitalPlatePage(
+        m_pages, WorkAreaServices{m_displays,
+                                  [this](const std::string& type) {
+                                      return m_services.devicePicture ? m_services.devicePicture(type)
+                                                                      : std::string();
+                                  },
+                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                                  [this] { return m_devList && m_devList->isVisible(); }});
+    m_pages->addWidget(m_platePage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
     row->addWidget(m_pages, 1);
     connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
     return content;
+}
+
+void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
+    // One calibration window, made at first use and kept.
+    if (!m_calibration) {
+        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+    }
+    m_calibration->ShowOn(monitor);
 }
 
 void ZMainFrame2::InitSize() {
@@ -197,7 +215,7 @@ void ZMainFrame2::InitWindow() {
 void ZMainFrame2::BuildTray() {
     m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
     m_tray->setObjectName("ZMainFrame2_Tray");
-    m_tray->setToolTip(QString::fromStdString(AppConfig::Instance().GetBrandName()));
+    UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
         if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
@@ -421,11 +439,27 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         Exit();
     } else if (name == "MsgType_SkinChanged") {
         RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
     }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
 }
 
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
+    UpdateTrayTip();
     RefreshAppCombo();
     m_outer->setCurrentIndex(1);
     m_pages->show();
@@ -445,9 +479,7 @@ void ZMainFrame2::OnDevConnected() {
         const auto picture = [this](const std::string& type) {
             return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
-        for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
-            static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
-        }
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kKeyboardPage))->SetPicture(picture(info.sDevType));
         static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
@@ -457,6 +489,7 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    UpdateTrayTip();
     m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();

@@ -13,14 +13,17 @@
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
+#include "platform/qt/QtDisplays.h"
 #include "ui/MainFrameServices.h"
 #include "ui/ZBaseDialog.h"
 
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPlatePage;
 class ZDisconnectedPage;
 class ZKeySettingPanel2;
+class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
@@ -58,6 +61,8 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -76,6 +81,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tray tip: the brand, and what is known of the driver while no device is there.
+    void UpdateTrayTip();
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
@@ -87,6 +94,7 @@ private:
     void OpenDeviceList();
     void AddApplication();
     void SelectPage(Page page);
+    void OpenCalibration(const platform::Rect& monitor);
     void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
@@ -100,6 +108,9 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPlatePage* m_platePage = nullptr;
+    platform::qt::QtDisplays m_displays;
+    std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;

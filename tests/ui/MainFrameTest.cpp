@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include "app/SysUtils.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
@@ -34,7 +37,10 @@
 #include "support/TempDir.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZMainFrame2.h"
+#include "ui/ZScreenCalibrateDlg.h"
+#include "ui/ZScreenMappingUI.h"
 
 namespace {
 
@@ -217,6 +223,31 @@ TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePage
     Disconnect();
     EXPECT_EQ(window->OuterIndex(), 0);
     EXPECT_FALSE(window->IsOnline());
+}
+
+TEST_F(MainFrameTest, TheTabletPagesWorkAreaTabCalibratesAPenDisplayOverItsMonitor) {
+    Connect(ShippedDevice("VELTRA_P16"));
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_DigitalPlate"), Qt::LeftButton);
+    EXPECT_EQ(window->PageIndex(), ZMainFrame2::kTabletPage);
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_WorkArea"), Qt::LeftButton);
+    ASSERT_NE(window->PlatePage(), nullptr);
+    EXPECT_EQ(window->PlatePage()->CurrentTab(), ZDigitalPlatePage::kWorkAreaTab);
+    EXPECT_EQ(window->PlatePage()->WorkAreaPage()->MappingControl()->Controller().Thumbnails().size(),
+              static_cast<std::size_t>(QGuiApplication::screens().size()));
+
+    endpoints.Clear();
+    auto* calibrate = Find<QPushButton>("CButtonUI_ZWorkAreaPage_DigitalScreenCalibrate");
+    ASSERT_FALSE(calibrate->isHidden());
+    QTest::mouseClick(calibrate, Qt::LeftButton);
+    loop.RunPending();
+    ASSERT_NE(window->Calibration(), nullptr);
+    EXPECT_TRUE(window->Calibration()->isVisible());
+    EXPECT_EQ(window->Calibration()->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_CalibrateBegin});
+    QTest::mouseClick(window->Calibration()->findChild<QPushButton*>("ZScreenCalibrateDlg_ButtonUI_Close"),
+                      Qt::LeftButton);
+    EXPECT_FALSE(window->Calibration()->isVisible());
+    EXPECT_EQ(endpoints.SentCmds(), (std::vector<int>{CMD_DRV_CalibrateBegin, CMD_DRV_CalibrateEnd}));
 }
 
 TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPage) {
