@@ -47,10 +47,12 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_driverState = new QLabel(this);
     m_driverState->setObjectName("ZDisconnectedPage_CLabelUI_DriverState");
     m_driverState->setStyleSheet("color: #c8c8c8; font-size: 14px;");
+    m_driverState->setMinimumHeight(30);  // the row keeps its height with or without "Retry"
     stateRow->addWidget(m_driverState);
     m_retry = new QPushButton(this);
     m_retry->setObjectName("ZDisconnectedPage_CButtonUI_Retry");
     m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFixedHeight(30);
     m_retry->setStyleSheet(
         QString("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
                 " padding: 4px 16px; font-size: 14px; }"
