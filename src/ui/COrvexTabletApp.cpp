@@ -321,7 +321,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, {}, true};
+    MainFrameServices services{.loop = d.loop, .endpoints = d.endpoints, .profiles = profiles};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -340,6 +340,20 @@ int COrvexTabletApp::Run() {
     AppCliContext cliContext;
     services.commandLineRequest = [&d, &cliContext](const std::string& bytes) {
         AnswerCliRequest(bytes, cliContext, update::kProgramVersion, d.endpoints);
+    };
+    services.adPictures = [&user] {
+        std::vector<std::pair<std::string, std::string>> pictures;
+        for (const AdPicture& picture : user.AdList()) {
+            pictures.emplace_back(picture.imgSavePath, picture.url);
+        }
+        return pictures;
+    };
+    services.openAddress = [&d](const std::string& address) {
+        platform::ShellRequest request;
+        request.file = address;
+        if (!ShellStart(*d.system.processes, request)) {
+            AppLog().Write("cannot open " + address);
+        }
     };
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
