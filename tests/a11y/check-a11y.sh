@@ -9,7 +9,8 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work"
-export TABLET_TRAY=0 ASAN_OPTIONS=detect_leaks=0 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# A real X server (Xvfb): the offscreen platform has no accessibility bridge.
+export QT_QPA_PLATFORM=xcb TABLET_TRAY=0 ASAN_OPTIONS=detect_leaks=0 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 export TABLETSIM_DEVICES="$work/devices.json"
 mkdir -p "$work/ipc" "$work/cfg/Veltra/data" && chmod 700 "$work/ipc"
 echo '{"Language": "English"}' > "$work/cfg/Veltra/data/Setting.json"
