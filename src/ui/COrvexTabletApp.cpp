@@ -21,6 +21,8 @@
 #include "platform/IEndpoints.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
+#include "platform/qt/X11GlobalHotKey.h"
+#include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DataFolder.h"
@@ -265,7 +267,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
+    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true, {}};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -284,6 +286,52 @@ int COrvexTabletApp::Run() {
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
     };
+    platform::X11GlobalHotKey hotKey;
+    SysPageServices& system = services.system;
+    system.autostart = d.system.autostart.get();
+    system.executablePath = folders.ExecutablePath();
+    system.hotKey = &hotKey;
+    system.showMainWindow = [&window] { window->ShowWindow(); };
+    ZSettingsDocument& document = bridge.Document();
+    system.exportSettings = [&document](const std::string& path, std::string* reason) {
+        if (document.ExportSettingsDocument(path)) {
+            return true;
+        }
+        *reason = syspage::WriteFailureReason(path);
+        return false;
+    };
+    system.importSettings = [&document](const std::string& path, std::string* reason) {
+        if (document.ImportSettingsDocument(path)) {
+            return true;
+        }
+        *reason = syspage::ReadFailureReason(path);
+        if (reason->empty()) {
+            *reason = Translate("文件内容无法识别");
+        }
+        return false;
+    };
+    system.resetSettings = [&document](std::string* reason) {
+        if (document.ResetSettingsDocument()) {
+            return true;
+        }
+        *reason = syspage::WriteFailureReason(document.UserFilePath());
+        return false;
+    };
+    system.queueDiagnose = [&user] { user.QueueDiagnose(); };
+    system.checkUpdate = [&user](std::int64_t sender) { user.QueueUpdateCheck(sender, ""); };
+    system.openUrl = [&d](const std::string& url) {
+        platform::ShellRequest request;
+        request.file = url;
+        ShellStart(*d.system.processes, request);
+    };
+    system.startProgram = [&d](const std::string& path, const std::string& argument) {
+        int error = 0;
+        if (!FileExists(path) || !d.system.processes->Start(path, {argument}, &error)) {
+            AppLog().Write("SysSetting: cannot start " + path + " (" + NumberToText(error) + ")");
+        }
+    };
+    system.programFolder = programFolder;
+    system.version = update::kProgramVersion;
     // TABLET_TRAY=1 or 0 overrides what the desktop reports (headless runs and tests).
     const char* trayOverride = std::getenv("TABLET_TRAY");
     services.trayAvailable = trayOverride != nullptr ? std::string(trayOverride) == "1"

@@ -12,6 +12,7 @@
 #include "driver/ZDevInfo.h"
 #include "platform/IEndpoints.h"
 #include "platform/IMainLoop.h"
+#include "ui/SysPageServices.h"
 
 // The application profiles of a device type, as the settings document keeps them.
 class IProfileStore {
@@ -47,4 +48,6 @@ struct MainFrameServices {
     std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage;
     // Where no system tray exists the window is shown at start, so that it stays reachable.
     bool trayAvailable = true;
+    // The system settings page.
+    SysPageServices system;
 };

@@ -26,6 +26,8 @@
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZSysSettingPage.h"
+#include "ui/ZSystemTabPage.h"
 #include "ui/ZTopBar.h"
 
 namespace {
@@ -119,9 +121,15 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
+    m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
+    m_pages->addWidget(m_systemPage);
     row->addWidget(m_pages, 1);
-    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
+        m_pages->setCurrentIndex(page);
+        if (page == kSystemPage) {
+            m_systemPage->OnSelected();
+        }
+    });
     return content;
 }
 

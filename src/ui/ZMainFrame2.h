@@ -23,6 +23,7 @@ class ZDisconnectedPage;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
+class ZSystemTabPage;
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -98,6 +99,7 @@ private:
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
+    ZSystemTabPage* m_systemPage = nullptr;
     QPointer<ZDevListPanel> m_devList;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
