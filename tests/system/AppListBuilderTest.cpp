@@ -50,7 +50,7 @@ TEST(AppListBuilderTest, RunningExecutablesOfTheUser) {
     proc.Process(13, "/opt/veltra/TabletDriver");  // the program's own folder
     proc.Process(14, "/opt/veltra-other/app");     // only a common prefix
     proc.Process(15, "/usr/bin/gone (deleted)");
-    CreateFolders(dir / "proc/self");              // not a process number
+    CreateFolders(dir / "proc/self");  // not a process number
     WriteWholeFile(dir / "proc/uptime", "1 2");
 
     const auto paths = syspage::RunningExecutables({dir / "proc", "/opt/veltra/", ::getuid()});
@@ -117,8 +117,9 @@ TEST(DesktopEntryTest, IconsByExecOrTryExecUserFolderFirst) {
     CreateFolders(dir / "system");
     WriteWholeFile(dir / "user/krita.desktop", "[Desktop Entry]\nExec=krita %F\nIcon=user-krita\n");
     WriteWholeFile(dir / "system/krita.desktop", "[Desktop Entry]\nExec=krita\nIcon=krita\n");
-    WriteWholeFile(dir / "system/tool.desktop",
-                   "[Desktop Entry]\nTryExec=/opt/tool/bin/Tool\nExec=wrapper\nIcon=/opt/tool/t.png\n");
+    WriteWholeFile(
+        dir / "system/tool.desktop",
+        "[Desktop Entry]\nTryExec=/opt/tool/bin/Tool\nExec=wrapper\nIcon=/opt/tool/t.png\n");
     WriteWholeFile(dir / "system/noicon.desktop", "[Desktop Entry]\nExec=noicon\n");
     WriteWholeFile(dir / "system/relative.desktop", "[Desktop Entry]\nExec=bin/rel\nIcon=rel\n");
     WriteWholeFile(dir / "system/notes.txt", "[Desktop Entry]\nExec=notes\nIcon=notes\n");
@@ -147,8 +148,7 @@ TEST(DesktopEntryTest, TheWholeListFromFixtures) {
     WriteWholeFile(dir / "apps/server.desktop",
                    "[Desktop Entry]\nExec=" + (dir / "program/TabletServer") + "\nIcon=srv\n");
     syspage::DesktopEntryIcons icons({dir / "apps"});
-    const auto paths =
-        syspage::RunningExecutables({dir / "proc", dir / "program", ::getuid()});
+    const auto paths = syspage::RunningExecutables({dir / "proc", dir / "program", ::getuid()});
     const auto entries = syspage::BuildAppList(
         paths, icons, [](const std::string& name) { return name == "inkscape"; }, "unknown");
     ASSERT_EQ(entries.size(), 2u);

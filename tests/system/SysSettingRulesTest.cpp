@@ -21,8 +21,12 @@ namespace {
 using syspage::HotKey;
 using syspage::HotKeyCapture;
 
-platform::InputEvent Down(std::uint32_t vk) { return {true, vk, 0}; }
-platform::InputEvent Up(std::uint32_t vk) { return {false, vk, 0}; }
+platform::InputEvent Down(std::uint32_t vk) {
+    return {true, vk, 0};
+}
+platform::InputEvent Up(std::uint32_t vk) {
+    return {false, vk, 0};
+}
 
 std::string PlainName(std::uint32_t vk) {
     if (vk >= 0x70 && vk <= 0x7B) {
@@ -38,14 +42,14 @@ TEST(HotKeyRulesTest, MainKeysAndModifiers) {
         bool modifier;
     };
     const Case cases[] = {
-        {'0', true, false},  {'9', true, false},  {'A', true, false},  {'Z', true, false},
-        {0x60, true, false}, {0x69, true, false}, {0x6A, true, false}, {0x6F, true, false},
-        {0x70, true, false}, {0x7B, true, false}, {0x7C, false, false},  // F13 is not offered
-        {0x21, true, false}, {0x28, true, false}, {0x29, false, false}, {0x2C, true, false},
-        {0x2E, true, false}, {0x2F, false, false}, {0x20, true, false}, {0x0D, true, false},
-        {0x1B, true, false}, {0x08, true, false}, {0x09, true, false}, {0xBA, true, false},
-        {0xE2, true, false}, {0xE3, false, false}, {0x10, false, true}, {0x11, false, true},
-        {0x12, false, true}, {0xA0, false, true}, {0xA5, false, true},  {0x5B, false, true},
+        {'0', true, false},  {'9', true, false},   {'A', true, false},   {'Z', true, false},
+        {0x60, true, false}, {0x69, true, false},  {0x6A, true, false},  {0x6F, true, false},
+        {0x70, true, false}, {0x7B, true, false},  {0x7C, false, false},  // F13 is not offered
+        {0x21, true, false}, {0x28, true, false},  {0x29, false, false}, {0x2C, true, false},
+        {0x2E, true, false}, {0x2F, false, false}, {0x20, true, false},  {0x0D, true, false},
+        {0x1B, true, false}, {0x08, true, false},  {0x09, true, false},  {0xBA, true, false},
+        {0xE2, true, false}, {0xE3, false, false}, {0x10, false, true},  {0x11, false, true},
+        {0x12, false, true}, {0xA0, false, true},  {0xA5, false, true},  {0x5B, false, true},
         {0x5C, false, true}, {0x5D, false, false}, {0x14, false, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(syspage::IsHotKeyMainKey(c.vk), c.main) << std::hex << c.vk;
