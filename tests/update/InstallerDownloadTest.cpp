@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -172,28 +175,6 @@ TEST(InstallerDownloadTest, FailuresLeaveNoFileUnderTheName) {
     }
 }
 
-TEST(InstallerDownloadTest, AFullDiskFailsTheDownload) {
-    if (!FileExists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
-    struct FullTransfer : update::IInstallerTransfer {
-        update::TransferResult Fetch(const std::string&, int, const Progress&,
-                                     const std::atomic<bool>&) override {
-            const int full = ::open("/dev/full", O_WRONLY);
-            const bool ok = ::write(full, "x", 1) == 1;
-            ::close(full);
-            return {ok, ok ? "" : "No space left on device"};
-        }
-    } transfer;
-    TempDir dir;
-    std::atomic<bool> cancel{false};
-    const auto result = DownloadInstaller(
-        {"https://h/a/setup.deb", 0, dir.Path()}, transfer, [](int) {}, cancel);
-    EXPECT_FALSE(result.ok);
-    EXPECT_NE(result.error.find("No space"), std::string::npos) << result.error;
-    EXPECT_FALSE(FileExists(dir / "setup.deb"));
-}
-
 // The real transfer against a local HTTPS server whose certificate the client trusts.
 class HttpsDownloadTest : public ::testing::Test {
 protected:
@@ -265,6 +246,31 @@ TEST_F(HttpsDownloadTest, WholeCutUntrustedAndHanging) {
     quick.stallSeconds = 1;
     result = Download(server, "/hang/setup.deb", quick);
     EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(FileExists(m_dir / "setup.deb"));
+    EXPECT_FALSE(FileExists(m_dir / "setup.deb.temp"));
+}
+
+TEST_F(HttpsDownloadTest, AFileTheDiskCannotTakeFails) {
+    LocalHttpsServer server(
+        [this](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = m_installer;
+            return response;
+        },
+        m_dir / "server.pem");
+    // The file-size limit stands in for a full disk: writes past it fail as writes to a full
+    // disk do, in the middle of the transfer.
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto result = Download(server, "/dl/setup.deb", {server.CertificateFile()});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(result.ok);
+    EXPECT_NE(result.error.find(std::strerror(EFBIG)), std::string::npos) << result.error;
     EXPECT_FALSE(FileExists(m_dir / "setup.deb"));
     EXPECT_FALSE(FileExists(m_dir / "setup.deb.temp"));
 }
