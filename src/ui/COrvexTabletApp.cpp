@@ -42,6 +42,7 @@
 #include "update/RegionFilter.h"
 #include "update/UpdateFetcher.h"
 #include "update/ZUpdateCheck.h"
+#include "update/InstallerDownload.h"
 
 namespace {
 
@@ -267,7 +268,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true, {}};
+    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true, {}, nullptr, {}, {}, {}};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -328,6 +329,16 @@ int COrvexTabletApp::Run() {
         int error = 0;
         if (!FileExists(path) || !d.system.processes->Start(path, {argument}, &error)) {
             AppLog().Write("SysSetting: cannot start " + path + " (" + NumberToText(error) + ")");
+        }
+    };
+    update::CurlInstallerTransfer installerTransfer;
+    services.installerTransfer = &installerTransfer;
+    services.installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
+    services.openFile = [&d](const std::string& path) {
+        platform::ShellRequest request;
+        request.file = path;
+        if (!ShellStart(*d.system.processes, request)) {
+            AppLog().Write("Update: the desktop did not open " + path);
         }
     };
     system.programFolder = programFolder;

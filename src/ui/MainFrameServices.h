@@ -14,6 +14,10 @@
 #include "platform/IMainLoop.h"
 #include "ui/SysPageServices.h"
 
+namespace update {
+class IInstallerTransfer;
+}
+
 // The application profiles of a device type, as the settings document keeps them.
 class IProfileStore {
 public:
@@ -50,4 +54,11 @@ struct MainFrameServices {
     bool trayAvailable = true;
     // The system settings page.
     SysPageServices system;
+    // The update dialog: the installer's transfer, where installers land, and the desktop's
+    // opener that installs one. Without a transfer no dialog is offered.
+    update::IInstallerTransfer* installerTransfer = nullptr;
+    std::string installerFolder;
+    std::function<void(const std::string& path)> openFile;
+    // The application list: the programs offered (path and icon).
+    std::function<std::vector<std::pair<std::string, std::string>>()> runningApps;
 };

@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
@@ -29,6 +30,7 @@
 #include "ui/ZSysSettingPage.h"
 #include "ui/ZSystemTabPage.h"
 #include "ui/ZTopBar.h"
+#include "ui/ZUpdateDlg.h"
 
 namespace {
 
@@ -306,6 +308,7 @@ void ZMainFrame2::Teardown() {
         return;
     }
     m_tornDown = true;
+    m_updateDlg.reset();
     DriverStop();
     m_updateTimer.Stop();
     m_batteryTimer.Stop();
@@ -388,10 +391,7 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
     } else if (name == "ShowCfgWnd") {
         ShowWindow();
     } else if (name == "AppNeedUpdate") {
-        if (m_tray && payload.isObject()) {
-            m_tray->showMessage(QString::fromStdString(AppConfig::Instance().GetBrandName()),
-                                UiText::Tr("发现新版本，是否立即更新？"));
-        }
+        OfferUpdate(payload);
     } else if (name == "InstallNewVersion") {
         Exit();
     } else if (name == "MsgType_SkinChanged") {
@@ -489,6 +489,21 @@ void ZMainFrame2::AddApplication() {
     Json::Value payload;
     payload["app"] = file.toStdString();
     PostCmdMsg("AddOneNewApp", payload);
+}
+
+void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
+    if (!payload.isObject() || !payload["DownURL"].isString() ||
+        m_services.installerTransfer == nullptr) {
+        return;
+    }
+    if (!m_updateDlg) {
+        m_updateDlg = std::make_unique<ZUpdateDlg>(UpdateDlgServices{
+            m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
+            m_services.openFile});
+    }
+    const Json::Value& size = payload["DownSize"];
+    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
+                            size.isIntegral() ? size.asLargestInt() : 0);
 }
 
 void ZMainFrame2::OpenDeviceList() {

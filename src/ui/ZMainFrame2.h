@@ -24,6 +24,7 @@ class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
 class ZSystemTabPage;
+class ZUpdateDlg;
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -58,6 +59,7 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -85,6 +87,7 @@ private:
     void RefreshAppCombo(const std::string& selectPath = {});
     void OpenDeviceList();
     void AddApplication();
+    void OfferUpdate(const Json::Value& payload);
     void SelectPage(Page page);
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
@@ -100,6 +103,7 @@ private:
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
     ZSystemTabPage* m_systemPage = nullptr;
+    std::unique_ptr<ZUpdateDlg> m_updateDlg;
     QPointer<ZDevListPanel> m_devList;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
