@@ -22,6 +22,7 @@
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/X11GlobalHotKey.h"
+#include "system/AppListBuilder.h"
 #include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
@@ -268,7 +269,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true, {}, nullptr, {}, {}, {}};
+    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true, {}, nullptr, {}, {}, {}, {}};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -340,6 +341,20 @@ int COrvexTabletApp::Run() {
         if (!ShellStart(*d.system.processes, request)) {
             AppLog().Write("Update: the desktop did not open " + path);
         }
+    };
+    services.runningApps = [programFolder] {
+        // Icons come from the desktop's application entries, read afresh for each list.
+        syspage::DesktopEntryIcons icons(syspage::DesktopEntryFolders());
+        AppConfig& config = AppConfig::Instance();
+        const auto entries = syspage::BuildAppList(
+            syspage::RunningExecutables({"/proc", programFolder, ::getuid()}), icons,
+            [&config](const std::string& name) { return config.IsSpecialApp(name); },
+            config.GetUnknownAppIcon());
+        std::vector<std::pair<std::string, std::string>> apps;
+        for (const syspage::AppListEntry& entry : entries) {
+            apps.emplace_back(entry.path, entry.icon);
+        }
+        return apps;
     };
     system.programFolder = programFolder;
     system.version = update::kProgramVersion;

@@ -4,15 +4,20 @@
 
 #include <json/value.h>
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/ZDevInfo.h"
 #include "platform/IEndpoints.h"
 #include "platform/IMainLoop.h"
 #include "ui/SysPageServices.h"
+
+class QWidget;
 
 namespace update {
 class IInstallerTransfer;
@@ -61,4 +66,6 @@ struct MainFrameServices {
     std::function<void(const std::string& path)> openFile;
     // The application list: the programs offered (path and icon).
     std::function<std::vector<std::pair<std::string, std::string>>()> runningApps;
+    // The file dialog for programs that are not running (tests stand in for it).
+    std::function<QString(QWidget* parent)> browseProgram;
 };

@@ -21,6 +21,7 @@
 #include "settings/JsonFile.h"
 #include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
+#include "ui/ZAppListDlg.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDisconnectedPage.h"
@@ -479,15 +480,28 @@ void ZMainFrame2::AddApplication() {
     if (devType.empty()) {
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(this, UiText::Tr("选择程序"));
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    std::vector<ZAppListDlg::Entry> entries;
+    if (m_services.runningApps) {
+        for (auto& [path, icon] : m_services.runningApps()) {
+            entries.push_back({path, icon});
+        }
+    }
+    ZAppListDlg dialog(this, std::move(entries), m_services.browseProgram);
+    dialog.Create();
+    if (dialog.ShowModal() != ZAppListDlg::kChosen) {
         return;
     }
-    if (m_services.profiles.AddProfile(devType, file.toStdString()) < 0) {
+    // A press outside or a hub message ends the list without a choice; a program may also
+    // have gone since it was listed.
+    const std::string file = dialog.ChosenPath();
+    if (file.empty() || !QFileInfo(QString::fromStdString(file)).isFile()) {
+        return;
+    }
+    if (m_services.profiles.AddProfile(devType, file) < 0) {
         return;
     }
     Json::Value payload;
-    payload["app"] = file.toStdString();
+    payload["app"] = file;
     PostCmdMsg("AddOneNewApp", payload);
 }
 

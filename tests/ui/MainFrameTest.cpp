@@ -108,7 +108,7 @@ protected:
         endpoints.SetDriver(77);
         link.Device().ConnectDriver();
 
-        MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false, {}, nullptr, {}, {}, {}};
+        MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false, {}, nullptr, {}, {}, {}, {}};
         services.deviceDisplayName = [](const ZDevInfo& info) {
             return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                      "English");
