@@ -66,7 +66,7 @@ QString KeyText(std::uint32_t vk) {
 }  // namespace
 
 ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
-    : QWidget(parent), m_services(std::move(services)) {
+    : QWidget(parent), m_services(std::move(services)), m_languageInUse(GetCurrentLanguage()) {
     setObjectName("ZSysSettingPage");
     setAttribute(Qt::WA_StyledBackground);
     const QString accent = ColorName("Color_EKeyValueLabBK", "#F75D1F");
@@ -354,9 +354,8 @@ int ZSysSettingPage::CurrentTab() const {
 
 void ZSysSettingPage::FillLanguages(std::uint32_t allowedMask) {
     m_language->clear();
-    const std::string current = AppSettings::Instance().GetLanguage().empty()
-                                    ? GetCurrentLanguage()
-                                    : AppSettings::Instance().GetLanguage();
+    const std::string stored = AppSettings::Instance().GetLanguage();
+    const std::string current = stored.empty() ? m_languageInUse : stored;
     for (const LanguageRow& row : LanguageList()) {
         if (allowedMask != 0 && (row.flag & allowedMask) == 0) {
             continue;
@@ -374,10 +373,7 @@ void ZSysSettingPage::OnLanguageChosen(int index) {
         return;
     }
     // The language in use is the one read at start; it changes at the next start.
-    const std::string inUse = AppSettings::Instance().GetLanguage().empty()
-                                  ? GetCurrentLanguage()
-                                  : AppSettings::Instance().GetLanguage();
-    if (chosen == inUse) {
+    if (chosen == m_languageInUse) {
         m_restartHint->clear();
     } else {
         UiText::Set(m_restartHint, "重启程序后生效");

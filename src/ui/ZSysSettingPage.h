@@ -71,6 +71,7 @@ private:
     std::unique_ptr<platform::IInputHook> m_ownHook;
     syspage::HotKeyCapture m_capture;
     syspage::HiddenWords m_hidden;
+    std::string m_languageInUse;
 
     QButtonGroup* m_tabs = nullptr;
     QStackedWidget* m_stack = nullptr;

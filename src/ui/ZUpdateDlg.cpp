@@ -18,8 +18,7 @@
 
 namespace {
 
-QPushButton* Button(QWidget* parent, const QString& name, const std::string& text,
-                    bool primary) {
+QPushButton* Button(QWidget* parent, const QString& name, const std::string& text, bool primary) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     UiText::Set(button, text);
@@ -58,7 +57,9 @@ ZUpdateDlg::ZUpdateDlg(UpdateDlgServices services, QWidget* parent)
         });
     };
     update::ZUpdateObj::Events events;
-    events.progress = [this, onLoop](int percent) { onLoop([this, percent] { OnProgress(percent); }); };
+    events.progress = [this, onLoop](int percent) {
+        onLoop([this, percent] { OnProgress(percent); });
+    };
     events.finished = [this, onLoop](const std::string&) {
         onLoop([this] { ShowPage(kInstallPage); });
     };
@@ -130,7 +131,8 @@ QWidget* ZUpdateDlg::CreateUI() {
     };
 
     auto* offer = page("发现新版本，是否立即更新？", "ZUpdateDlg_CLabelUI_Offer");
-    auto [update, notUpdate] = buttons(offer, "ZUpdateDlg_ButtonUI_Update", "ZUpdateDlg_ButtonUI_NotUpdate");
+    auto [update, notUpdate] =
+        buttons(offer, "ZUpdateDlg_ButtonUI_Update", "ZUpdateDlg_ButtonUI_NotUpdate");
 
     auto* downloading = page("新版本正在下载中", "ZUpdateDlg_CLabelUI_Downloading");
     auto* progressRow = new QHBoxLayout;
@@ -152,10 +154,12 @@ QWidget* ZUpdateDlg::CreateUI() {
     downloading->addLayout(progressRow);
 
     auto* install = page("下载完成，是否立即安装？", "ZUpdateDlg_CLabelUI_Install");
-    auto [doInstall, notInstall] = buttons(install, "ZUpdateDlg_ButtonUI_Install", "ZUpdateDlg_ButtonUI_NotInstall");
+    auto [doInstall, notInstall] =
+        buttons(install, "ZUpdateDlg_ButtonUI_Install", "ZUpdateDlg_ButtonUI_NotInstall");
 
     auto* failed = page("下载失败，请重试", "ZUpdateDlg_CLabelUI_Failed");
-    auto [retry, giveUp] = buttons(failed, "ZUpdateDlg_ButtonUI_Update", "ZUpdateDlg_ButtonUI_NotUpdate");
+    auto [retry, giveUp] =
+        buttons(failed, "ZUpdateDlg_ButtonUI_Update", "ZUpdateDlg_ButtonUI_NotUpdate");
 
     for (QPushButton* start : {update, retry}) {
         connect(start, &QPushButton::clicked, this, &ZUpdateDlg::StartDownload);
@@ -218,13 +222,21 @@ void ZUpdateDlg::OnProgress(int percent) {
     m_progressText->setText(QString::number(percent) + "%");
 }
 
-void ZUpdateDlg::ShowPage(Page page) { m_pages->setCurrentIndex(page); }
+void ZUpdateDlg::ShowPage(Page page) {
+    m_pages->setCurrentIndex(page);
+}
 
-int ZUpdateDlg::CurrentPage() const { return m_pages == nullptr ? -1 : m_pages->currentIndex(); }
+int ZUpdateDlg::CurrentPage() const {
+    return m_pages == nullptr ? -1 : m_pages->currentIndex();
+}
 
-int ZUpdateDlg::ProgressPercent() const { return m_progress == nullptr ? 0 : m_progress->value(); }
+int ZUpdateDlg::ProgressPercent() const {
+    return m_progress == nullptr ? 0 : m_progress->value();
+}
 
-std::string ZUpdateDlg::DownloadedFile() const { return m_obj->FilePath(); }
+std::string ZUpdateDlg::DownloadedFile() const {
+    return m_obj->FilePath();
+}
 
 void ZUpdateDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
     if (name == "MsgType_Exit") {
