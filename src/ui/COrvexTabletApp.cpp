@@ -2,29 +2,28 @@
 
 #include <QApplication>
 #include <QScreen>
-#include <QSocketNotifier>
 #include <QSystemTrayIcon>
+#include <QSocketNotifier>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SingleInstance.h"
 #include "app/SysUtils.h"
-#include "companion/CompanionEndpoints.h"
-#include "companion/ZUser.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IEndpoints.h"
-#include "platform/Locale.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/X11GlobalHotKey.h"
+#include "system/AppListBuilder.h"
+#include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DataFolder.h"
@@ -34,16 +33,17 @@
 #include "settings/EmbeddedResources.h"
 #include "settings/ResourcePack.h"
 #include "settings/ZSettingsDriverBridge.h"
-#include "system/AppListBuilder.h"
-#include "system/SysSettingRules.h"
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
 #include "ui/ZMainFrame2.h"
-#include "update/InstallerDownload.h"
+#include "companion/CompanionEndpoints.h"
+#include "companion/ZUser.h"
+#include "platform/Locale.h"
 #include "update/ProgramVersion.h"
 #include "update/RegionFilter.h"
 #include "update/UpdateFetcher.h"
 #include "update/ZUpdateCheck.h"
+#include "update/InstallerDownload.h"
 
 namespace {
 
@@ -208,7 +208,8 @@ int COrvexTabletApp::Run() {
 
     d.probe.Mark("instance");
     // 5. Application settings and the language.
-    const std::string dataFolder = ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
+    const std::string dataFolder =
+        ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
     AppSettings::Instance().SetFilePath(dataFolder + "/Setting.json");
     AppSettings::Instance().LoadSettings();
     const std::string pack = ResourcePackPath(programFolder);
@@ -268,8 +269,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {},      {}, {}, {}, {},
-                               {},     true,        {},       nullptr, {}, {}, {}, {}};
+    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true, {}, nullptr, {}, {}, {}, {}};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -277,9 +277,7 @@ int COrvexTabletApp::Run() {
         return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                  GetCurrentLanguage());
     };
-    services.silentUpdateCheck = [&user] {
-        user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent);
-    };
+    services.silentUpdateCheck = [&user] { user.QueueUpdateCheck(0, update::ZUpdateCheck::kSilent); };
     services.ensureCompanion = [&user](platform::EndpointHandle handle) {
         user.EnsureServerRunning();
         user.SendClientWindow(handle);
@@ -397,8 +395,7 @@ int COrvexTabletApp::Run() {
     }
     d.probe.Mark("tray");
     if (d.probe.Enabled() && std::getenv("TABLET_STARTUP_PROBE_EXIT") != nullptr) {
-        d.probe.MarkWhenShown(window.get(),
-                              [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
+        d.probe.MarkWhenShown(window.get(), [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
         QTimer::singleShot(0, window.get(), [&window] { window->ShowWindow(); });
     }
     d.qt.exec();

@@ -45,9 +45,7 @@ QLabel { color: #DEDEDE; }
 
 }  // namespace
 
-const char* StyleSheet() {
-    return kStyle;
-}
+const char* StyleSheet() { return kStyle; }
 
 QIcon ProgramIcon(bool online) {
     QPixmap pixmap(64, 64);
@@ -66,12 +64,11 @@ QIcon ProgramIcon(bool online) {
 
 QString AppComboStyle() {
     const AppConfig& config = AppConfig::Instance();
-    return QString(
-               "QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
-               " padding: 4px 10px; min-height: 22px; }"
-               "QComboBox:hover { border-color: #F75D1F; }"
-               "QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
-               " selection-background-color: %4; selection-color: %5; outline: none; }")
+    return QString("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
+                   " padding: 4px 10px; min-height: 22px; }"
+                   "QComboBox:hover { border-color: #F75D1F; }"
+                   "QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
+                   " selection-background-color: %4; selection-color: %5; outline: none; }")
         .arg(Argb(config.GetColor("AppComb_SelectedItemTextColor"), 0xffb3b3b3),
              Argb(config.GetColor("AppComb_ItemBkColor"), 0xff2b2b2b),
              Argb(config.GetColor("AppComb_BorderColor"), 0xff444444),

@@ -124,9 +124,8 @@ void ZImageButton::paintEvent(QPaintEvent* event) {
     if (m_corners.isNull()) {
         // A glyph image keeps its size, centred in the button.
         const QSize size = image.size().boundedTo(this->size());
-        painter.drawPixmap(
-            QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
-            image);
+        painter.drawPixmap(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size),
+                           image);
     } else {
         UiSkin::DrawNinePatch(painter, rect(), image, m_corners);
     }

@@ -14,9 +14,7 @@ namespace UiText {
 namespace {
 
 // Keys of the tooltip and action texts, distinct from the widget's own text.
-const void* ToolTipKey(const QWidget* widget) {
-    return reinterpret_cast<const char*>(widget) + 1;
-}
+const void* ToolTipKey(const QWidget* widget) { return reinterpret_cast<const char*>(widget) + 1; }
 
 void SetWidgetText(QWidget* widget, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -33,8 +31,9 @@ void SetWidgetText(QWidget* widget, const QString& text) {
 }
 
 void ForgetOnDestroy(QObject* object, const void* key) {
-    QObject::connect(object, &QObject::destroyed,
-                     [key] { LanguageTable::Instance().ForgetControl(key); });
+    QObject::connect(object, &QObject::destroyed, [key] {
+        LanguageTable::Instance().ForgetControl(key);
+    });
 }
 
 }  // namespace
@@ -70,8 +69,6 @@ void Set(QAction* action, const std::string& source) {
     }
 }
 
-QString Tr(const std::string& source) {
-    return QString::fromStdString(Translate(source));
-}
+QString Tr(const std::string& source) { return QString::fromStdString(Translate(source)); }
 
 }  // namespace UiText

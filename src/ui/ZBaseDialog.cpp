@@ -89,8 +89,8 @@ QWidget* ZBaseDialog::CreateUI() {
 QFont ZBaseDialog::UiFont(int pixelSize, bool bold) {
     QFont font;
     // "微软雅黑" is the interface face; the language table names the face for each language.
-    font.setFamilies(
-        {UiText::Tr("微软雅黑"), "Noto Sans", "DejaVu Sans", "WenQuanYi Micro Hei", "Sans Serif"});
+    font.setFamilies({UiText::Tr("微软雅黑"), "Noto Sans", "DejaVu Sans", "WenQuanYi Micro Hei",
+                      "Sans Serif"});
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

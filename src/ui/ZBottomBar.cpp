@@ -19,8 +19,7 @@ ZBottomBar::ZBottomBar(QWidget* parent) : QWidget(parent) {
     m_device = new QLabel(this);
     m_device->setObjectName("CLableUI_MyDev");
     // The shipped colour is black, made for a light bar; on the dark bar the light text stays.
-    const QColor text =
-        QColor::fromRgba(AppConfig::Instance().GetColor("Color_BottomBar_Lab_Text"));
+    const QColor text = QColor::fromRgba(AppConfig::Instance().GetColor("Color_BottomBar_Lab_Text"));
     if (text.alpha() != 0 && qGray(text.rgb()) > 96) {
         m_device->setStyleSheet(QString("color: %1;").arg(text.name(QColor::HexArgb)));
     }
@@ -56,9 +55,7 @@ void ZBottomBar::ShowDevice(const QString& name, bool battery, bool bluetooth) {
     m_bluetooth->setVisible(bluetooth);
 }
 
-void ZBottomBar::ShowBattery(int percent) {
-    m_battery->setText(QString::asprintf("%d%%", percent));
-}
+void ZBottomBar::ShowBattery(int percent) { m_battery->setText(QString::asprintf("%d%%", percent)); }
 
 void ZBottomBar::Clear() {
     m_device->clear();

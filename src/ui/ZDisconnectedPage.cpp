@@ -31,8 +31,8 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_noDevice->setObjectName("ZDisconnectedPage_CLabelUI_NoDevice");
     m_noDevice->setAlignment(Qt::AlignCenter);
     const std::uint32_t colour = AppConfig::Instance().GetColor("Color_Lab_NoDevice_Text");
-    m_noDevice->setStyleSheet(
-        QString("color: %1; font-size: 22px;").arg(ColourName(colour != 0 ? colour : 0xffff5400)));
+    m_noDevice->setStyleSheet(QString("color: %1; font-size: 22px;")
+                                  .arg(ColourName(colour != 0 ? colour : 0xffff5400)));
     UiText::Set(m_noDevice, "未检测到设备");
     column->addWidget(m_noDevice);
 
@@ -116,13 +116,14 @@ void ZDisconnectedPage::LoadPicture() {
         return;
     }
     m_pictureLoaded = true;
-    const bool downloaded = m_carousel->IsDownloaded() && m_picture != AdCarousel::kFallbackPicture;
+    const bool downloaded =
+        m_carousel->IsDownloaded() && m_picture != AdCarousel::kFallbackPicture;
     QPixmap pixmap = downloaded ? QPixmap(m_picture) : UiSkin::Pixmap(m_picture);
     if (pixmap.isNull()) {
         pixmap = UiSkin::Pixmap(AdCarousel::kFallbackPicture);
     }
-    m_pictureControl->setPixmap(
-        pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    m_pictureControl->setPixmap(pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
 }
 
 void ZDisconnectedPage::showEvent(QShowEvent* event) {
@@ -145,8 +146,7 @@ void ZDisconnectedPage::Tick() {
 }
 
 bool ZDisconnectedPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress &&
-        !m_link.empty()) {
+    if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress && !m_link.empty()) {
         QDesktopServices::openUrl(QUrl(QString::fromStdString(m_link)));
         return true;
     }

@@ -11,9 +11,7 @@ ZHLine::ZHLine(QWidget* parent, const QColor& colour, const QMargins& margins)
 
 void ZHLine::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    painter.fillRect(contentsRect()
-                         .adjusted(0, 0, 0, 0)
-                         .intersected(QRect(contentsRect().left(), contentsRect().top(),
-                                            contentsRect().width(), 1)),
+    painter.fillRect(contentsRect().adjusted(0, 0, 0, 0).intersected(
+                         QRect(contentsRect().left(), contentsRect().top(), contentsRect().width(), 1)),
                      m_colour);
 }

@@ -47,8 +47,9 @@ ZLeftBar::ZLeftBar(QWidget* parent) : QWidget(parent) {
     UiText::Set(mall, "商城");
     const std::string shop = AppConfig::Instance().GetMallUrl();
     mall->setVisible(!shop.empty());
-    connect(mall, &QPushButton::clicked, this,
-            [shop] { QDesktopServices::openUrl(QUrl(QString::fromStdString(shop))); });
+    connect(mall, &QPushButton::clicked, this, [shop] {
+        QDesktopServices::openUrl(QUrl(QString::fromStdString(shop)));
+    });
     column->addWidget(mall, 0, Qt::AlignHCenter);
 }
 

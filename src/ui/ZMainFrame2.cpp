@@ -59,20 +59,14 @@ ZMainFrame2::ZMainFrame2(MainFrameServices services)
     SetMaximiseAllowed(true);
 }
 
-ZMainFrame2::~ZMainFrame2() {
-    Teardown();
-}
+ZMainFrame2::~ZMainFrame2() { Teardown(); }
 
 platform::EndpointHandle ZMainFrame2::Endpoint() const {
     return m_endpoint ? m_endpoint->Handle() : 0;
 }
 
-int ZMainFrame2::OuterIndex() const {
-    return m_outer->currentIndex();
-}
-int ZMainFrame2::PageIndex() const {
-    return m_pages->currentIndex();
-}
+int ZMainFrame2::OuterIndex() const { return m_outer->currentIndex(); }
+int ZMainFrame2::PageIndex() const { return m_pages->currentIndex(); }
 
 QWidget* ZMainFrame2::CreateUI() {
     auto* root = new QWidget(this);
@@ -105,8 +99,8 @@ QWidget* ZMainFrame2::CreateUI() {
         ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
     }
     m_disconnected = new ZDisconnectedPage(
-        m_outer,
-        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0));
+        m_outer, std::make_unique<AdCarousel>(adConfig, RegionCode(),
+                                              config.GetDisableAdPicLoop() != 0));
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
@@ -170,8 +164,7 @@ void ZMainFrame2::InitWindow() {
     // 4. Icons and the tray.
     m_onlineIcon = MainFrameLook::ProgramIcon(true);
     const std::string offline = AppConfig::Instance().GetOfflineIcon();
-    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false)
-                                    : QIcon(QString::fromStdString(offline));
+    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
     setWindowIcon(m_onlineIcon);
     BuildTray();
 
@@ -180,8 +173,7 @@ void ZMainFrame2::InitWindow() {
 
     // Display changes settle for a second before the pages hear of them.
     const auto watchScreen = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this,
-                [this] { m_displayTimer.Start(kDisplaySettleMs); });
+        connect(screen, &QScreen::geometryChanged, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
     };
     for (QScreen* screen : QGuiApplication::screens()) {
         watchScreen(screen);
@@ -190,8 +182,7 @@ void ZMainFrame2::InitWindow() {
         watchScreen(screen);
         m_displayTimer.Start(kDisplaySettleMs);
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this,
-            [this] { m_displayTimer.Start(kDisplaySettleMs); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
 
     // 7. Find or start the driver.
     DriverStartWork();
@@ -389,10 +380,11 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         OnDevDisconnected();
     } else if (name == "AddOneNewApp") {
         RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
-                                                                        : std::string());
+                                                                         : std::string());
     } else if (name == "PowerInfo") {
-        m_bottomBar->ShowBattery(
-            payload.isObject() && payload["PowerRate"].isInt() ? payload["PowerRate"].asInt() : 0);
+        m_bottomBar->ShowBattery(payload.isObject() && payload["PowerRate"].isInt()
+                                     ? payload["PowerRate"].asInt()
+                                     : 0);
     } else if (name == "RunAsAdmin") {
         if (m_services.runAsAdmin) {
             m_services.runAsAdmin(payload);
@@ -427,15 +419,12 @@ void ZMainFrame2::OnDevConnected() {
     m_leftBar->ShowPagesFor(IsKeyboardType(info.sDevType));
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
-            return QString::fromStdString(type.empty() ? std::string()
-                                                       : m_services.devicePicture(type));
+            return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
         for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
-            static_cast<ZPlaceholderPage*>(m_pages->widget(page))
-                ->SetPicture(picture(info.sDevType));
+            static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
         }
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))
-            ->SetPicture(picture(info.sPenType));
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
@@ -522,9 +511,9 @@ void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
         return;
     }
     if (!m_updateDlg) {
-        m_updateDlg = std::make_unique<ZUpdateDlg>(
-            UpdateDlgServices{m_services.loop, *m_services.installerTransfer, AppLog(),
-                              m_services.installerFolder, m_services.openFile});
+        m_updateDlg = std::make_unique<ZUpdateDlg>(UpdateDlgServices{
+            m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
+            m_services.openFile});
     }
     const Json::Value& size = payload["DownSize"];
     m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
@@ -543,14 +532,12 @@ void ZMainFrame2::OpenDeviceList() {
         if (!DriverFindDevice(uuid, &info)) {
             continue;
         }
-        entries.push_back(
-            {uuid, DisplayName(info), m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
+        entries.push_back({uuid, DisplayName(info),
+                           m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
     }
     m_devList->Fill(entries, CurDevInfo().UUID);
     QWidget* opener = m_bottomBar->DeviceListButton();
     m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
 }
 
-void ZMainFrame2::SelectPage(Page page) {
-    m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page));
-}
+void ZMainFrame2::SelectPage(Page page) { m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page)); }

@@ -98,13 +98,9 @@ void ZTopBar::SetProfiles(bool haveDevice, const std::vector<std::string>& appPa
     m_delete->setEnabled(haveDevice && current >= 0);
 }
 
-void ZTopBar::ClearProfiles() {
-    SetProfiles(false, {}, -1);
-}
+void ZTopBar::ClearProfiles() { SetProfiles(false, {}, -1); }
 
-std::string ZTopBar::CurrentPath() const {
-    return m_apps->currentData().toString().toStdString();
-}
+std::string ZTopBar::CurrentPath() const { return m_apps->currentData().toString().toStdString(); }
 
 void ZTopBar::SetMaximised(bool maximised) {
     m_maximise->setVisible(!maximised);

@@ -14,8 +14,7 @@ int main(int argc, char** argv) {
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     auto system = platform::MakeSystem();
-    platform::posix::PosixEndpoints endpoints(
-        [](const std::string& line) { AppLog().Write(line); });
+    platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });
     COrvexTabletApp app(qt, *system, endpoints);
     return app.Run();
 }
