@@ -83,7 +83,7 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
                                   border-bottom: 2px solid transparent; }
         QPushButton[tab="true"]:checked { color: #EFEFEF; border-bottom: 2px solid %2; }
         QLineEdit, QComboBox { color: #EFEFEF; background: #2B2B2B; border: 1px solid #444444;
-                               border-radius: 4px; padding: 5px 8px; min-width: 220px; }
+                               border-radius: 4px; padding: 5px 8px; min-width: 260px; }
         QComboBox QAbstractItemView { color: #EFEFEF; background: %3;
                                       selection-background-color: %2; }
         #ZSysSettingPage_CLabelUI_NoNewVersion { color: %2; }
