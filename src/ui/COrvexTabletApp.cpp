@@ -368,6 +368,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("window");
     // The window tells the companion server whether the user takes its messages.
     user.SetAdviceMessages(AppSettings::Instance().GetRecvAdviseMsg());
+    user.EnableFeedback(AppSettings::Instance().GetEnableFeedback());
     ShowMarker showMarker(d.probe);
     window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
