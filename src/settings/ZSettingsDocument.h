@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/ProcessInstance.h"
+#include "settings/SettingsBackups.h"
 #include "settings/SettingsPorts.h"
 #include "settings/SettingsRecords.h"
 
@@ -46,6 +47,10 @@ public:
     bool ExportSettingsDocument(const std::string& path) const;
     // Replaces the document by the file at `path` when it holds a JSON object.
     bool ImportSettingsDocument(const std::string& path);
+    // The copies kept before each save, newest first.
+    std::vector<SettingsBackups::Entry> ListBackups() const { return m_backups.List(); }
+    // Keeps the current file as one more backup, then imports the copy at `path`.
+    bool RestoreBackup(const std::string& path);
     // Makes sure a device type known to the layout has a section, taken from the factory copy.
     bool EnsureDeviceDefaults(const std::string& devType);
 
@@ -61,6 +66,7 @@ public:
     bool ReadMappingRecord(const std::string& devType, MappingRecord* record) const;
     bool WriteMappingRecord(const std::string& devType, const MappingRecord& record);
     bool ReadCalibration(const std::string& devType, std::vector<std::int32_t>* values) const;
+    // False, with the stored coefficients left as they were, when the document cannot be saved.
     bool WriteCalibration(const std::string& devType, const std::vector<std::int32_t>& values);
     bool ClearCalibration(const std::string& devType);
 
@@ -100,6 +106,7 @@ public:
     bool SetTouchMonitorEnabled(bool on);
 
 private:
+    static SettingsDocumentEnv WithDefaults(SettingsDocumentEnv env);
     bool ParseFile(const std::string& path, Json::Value* out) const;
     bool ParseUserFile();
     bool FactoryDocument(std::string* bytes, Json::Value* parsed) const;
@@ -117,4 +124,5 @@ private:
     IDriverCommands& m_driver;
     ICurrentDevice& m_device;
     Json::Value m_doc;
+    SettingsBackups m_backups;
 };

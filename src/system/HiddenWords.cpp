@@ -34,6 +34,11 @@ constexpr Hidden kBuildDate(__DATE__);
 }  // namespace
 
 HiddenWords::Word HiddenWords::OnKeyDown(std::uint32_t virtualKey) {
+    // Key-down messages name the modifiers by their generic codes; the left and right codes a
+    // keyboard hook reports count as those.
+    if (virtualKey >= 0xA0 && virtualKey <= 0xA5) {
+        virtualKey = 0x10 + (virtualKey - 0xA0) / 2;
+    }
     if (virtualKey == 0x11) {
         m_buffer = "CONTROL";
     } else if (m_buffer.size() < kMaxLength) {

@@ -4,12 +4,14 @@
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
 #include <memory>
 
 #include "app/ICmdMsgHandler.h"
+#include "driver/DriverStatus.h"
 #include "settings/AdCarousel.h"
 
 class ZHorizontalBox;
@@ -33,12 +35,16 @@ protected:
 
 private:
     void RebuildDots();
+    // The line under "no device" that says what is known of the driver, and "Retry".
+    void ShowDriverStatus(const DriverStatus& status);
     void ShowPicture(int index);
     // Decodes the picture of the current index; pictures wait until the page is first shown.
     void LoadPicture();
 
     std::unique_ptr<AdCarousel> m_carousel;
     QLabel* m_noDevice;
+    QLabel* m_driverState;
+    QPushButton* m_retry;
     QLabel* m_pictureControl;
     ZHorizontalBox* m_dots;
     QButtonGroup m_dotGroup;

@@ -24,12 +24,15 @@
 #include "ui/ZAppListDlg.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeySettingPanel2.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
 #include "ui/ZSysSettingPage.h"
 #include "ui/ZSystemTabPage.h"
+#include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
 #include "ui/ZUpdateDlg.h"
 
@@ -107,6 +110,10 @@ QWidget* ZMainFrame2::CreateUI() {
     m_bottomBar = new ZBottomBar(root);
     connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
     column->addWidget(m_bottomBar);
+
+    // The key function editor floats over the pages, hidden until a page opens it.
+    m_keyEditor = new ZKeySettingPanel2(root);
+    connect(m_keyEditor, &ZKeySettingPanel2::Shown, this, &ZMainFrame2::PlaceKeyEditor);
     return root;
 }
 
@@ -122,7 +129,15 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
+    m_platePage = new ZDigitalPlatePage(
+        m_pages, WorkAreaServices{m_displays,
+                                  [this](const std::string& type) {
+                                      return m_services.devicePicture ? m_services.devicePicture(type)
+                                                                      : std::string();
+                                  },
+                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                                  [this] { return m_devList && m_devList->isVisible(); }});
+    m_pages->addWidget(m_platePage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
     m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
     m_pages->addWidget(m_systemPage);
@@ -134,6 +149,14 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
         }
     });
     return content;
+}
+
+void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
+    // One calibration window, made at first use and kept.
+    if (!m_calibration) {
+        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+    }
+    m_calibration->ShowOn(monitor);
 }
 
 void ZMainFrame2::InitSize() {
@@ -202,7 +225,7 @@ void ZMainFrame2::InitWindow() {
 void ZMainFrame2::BuildTray() {
     m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
     m_tray->setObjectName("ZMainFrame2_Tray");
-    m_tray->setToolTip(QString::fromStdString(AppConfig::Instance().GetBrandName()));
+    UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
         if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
@@ -279,6 +302,23 @@ void ZMainFrame2::changeEvent(QEvent* event) {
         }
     }
     ZBaseDialog::changeEvent(event);
+}
+
+void ZMainFrame2::resizeEvent(QResizeEvent* event) {
+    ZBaseDialog::resizeEvent(event);
+    PlaceKeyEditor();
+}
+
+void ZMainFrame2::PlaceKeyEditor() {
+    if (m_keyEditor == nullptr || m_pages == nullptr) {
+        return;
+    }
+    // Centred over the page area.
+    QWidget* host = m_keyEditor->parentWidget();
+    const QRect area(m_pages->mapTo(host, QPoint(0, 0)), m_pages->size());
+    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2,
+                      area.center().y() - m_keyEditor->height() / 2);
+    m_keyEditor->raise();
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
@@ -397,11 +437,27 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         Exit();
     } else if (name == "MsgType_SkinChanged") {
         RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
     }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
 }
 
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
+    UpdateTrayTip();
     RefreshAppCombo();
     m_outer->setCurrentIndex(1);
     m_pages->show();
@@ -421,9 +477,7 @@ void ZMainFrame2::OnDevConnected() {
         const auto picture = [this](const std::string& type) {
             return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
-        for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
-            static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
-        }
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kKeyboardPage))->SetPicture(picture(info.sDevType));
         static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
@@ -433,6 +487,8 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    UpdateTrayTip();
+    m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();
     m_bottomBar->Clear();

@@ -13,13 +13,17 @@
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
+#include "platform/qt/QtDisplays.h"
 #include "ui/MainFrameServices.h"
 #include "ui/ZBaseDialog.h"
 
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPlatePage;
 class ZDisconnectedPage;
+class ZKeySettingPanel2;
+class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
@@ -60,6 +64,8 @@ public:
     int OuterIndex() const;
     int PageIndex() const;
     ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
+    ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -75,8 +81,11 @@ protected:
     void InitWindow() override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tray tip: the brand, and what is known of the driver while no device is there.
+    void UpdateTrayTip();
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
@@ -89,6 +98,8 @@ private:
     void AddApplication();
     void OfferUpdate(const Json::Value& payload);
     void SelectPage(Page page);
+    void OpenCalibration(const platform::Rect& monitor);
+    void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
     void Teardown();
@@ -99,12 +110,16 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPlatePage* m_platePage = nullptr;
+    platform::qt::QtDisplays m_displays;
+    std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
     ZSystemTabPage* m_systemPage = nullptr;
     std::unique_ptr<ZUpdateDlg> m_updateDlg;
     QPointer<ZDevListPanel> m_devList;
+    ZKeySettingPanel2* m_keyEditor = nullptr;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<ZMenuUI> m_trayMenu;

@@ -18,6 +18,7 @@
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
 #include "driver/DriverLink.h"
+#include "keys/VirtualKeyMap.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IAutostart.h"
@@ -28,7 +29,7 @@
 #include "settings/KeyNames.h"
 #include "system/SysSettingRules.h"
 #include "ui/UiText.h"
-#include "ui/ZHotKeyFieldHook.h"
+#include "ui/ZKeyboardHook.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
     connect(m_tabs, &QButtonGroup::idClicked, this, &ZSysSettingPage::SelectTab);
 
     if (m_services.keyHook == nullptr) {
-        m_ownHook = std::make_unique<ZHotKeyFieldHook>(m_hotKeyEdit);
+        m_ownHook = std::make_unique<ZKeyboardHook>();
         m_services.keyHook = m_ownHook.get();
     }
     m_hotKeyEdit->installEventFilter(this);
@@ -459,8 +460,9 @@ bool ZSysSettingPage::eventFilter(QObject* watched, QEvent* event) {
                static_cast<QWidget*>(watched)->window() == window()) {
         // Each key press travels up the widget chain; the window's own delivery counts once.
         if (watched == QApplication::focusWidget() || watched == window()) {
-            const std::uint32_t vk =
-                ZHotKeyFieldHook::VirtualKeyOf(*static_cast<QKeyEvent*>(event));
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const std::uint32_t vk = VirtualKeyOf(
+                {key->key(), key->nativeScanCode(), key->modifiers().testFlag(Qt::KeypadModifier)});
             if (vk != 0) {
                 OnPageKey(vk);
             }

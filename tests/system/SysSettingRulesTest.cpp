@@ -133,9 +133,16 @@ TEST(HiddenWordsTest, BufferNeverPassesThirteen) {
         EXPECT_LE(words.Buffer().size(), syspage::HiddenWords::kMaxLength);
     }
     EXPECT_EQ(words.Buffer(), "ABCDEFGHIJKLM");
-    // Ctrl starts it again.
-    words.OnKeyDown(0x11);
-    EXPECT_EQ(words.Buffer(), "CONTROL");
+    // Ctrl starts it again, by its generic, left or right code.
+    for (std::uint32_t ctrl : {0x11u, 0xA2u, 0xA3u}) {
+        words.OnKeyDown('A');
+        words.OnKeyDown(ctrl);
+        EXPECT_EQ(words.Buffer(), "CONTROL");
+    }
+    // The other modifiers add their generic codes.
+    words.OnKeyDown(0xA1);
+    words.OnKeyDown(0xA4);
+    EXPECT_EQ(words.Buffer(), "CONTROL\x10\x12");
 }
 
 TEST(HiddenWordsTest, TheTwoWords) {

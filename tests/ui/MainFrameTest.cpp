@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -24,9 +26,11 @@
 #include <memory>
 
 #include "app/CmdMsgHub.h"
+#include "app/ICmdMsgHandler.h"
 #include "app/SysUtils.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
@@ -37,7 +41,11 @@
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
 #include "ui/ZAppListDlg.h"
+#include "ui/ZDigitalPlatePage.h"
+#include "ui/ZKeySettingPanel2.h"
 #include "ui/ZMainFrame2.h"
+#include "ui/ZScreenCalibrateDlg.h"
+#include "ui/ZScreenMappingUI.h"
 #include "ui/ZUpdateDlg.h"
 #include "update/InstallerDownload.h"
 
@@ -196,6 +204,31 @@ TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePage
     EXPECT_FALSE(window->IsOnline());
 }
 
+TEST_F(MainFrameTest, TheTabletPagesWorkAreaTabCalibratesAPenDisplayOverItsMonitor) {
+    Connect(ShippedDevice("VELTRA_P16"));
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_DigitalPlate"), Qt::LeftButton);
+    EXPECT_EQ(window->PageIndex(), ZMainFrame2::kTabletPage);
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_WorkArea"), Qt::LeftButton);
+    ASSERT_NE(window->PlatePage(), nullptr);
+    EXPECT_EQ(window->PlatePage()->CurrentTab(), ZDigitalPlatePage::kWorkAreaTab);
+    EXPECT_EQ(window->PlatePage()->WorkAreaPage()->MappingControl()->Controller().Thumbnails().size(),
+              static_cast<std::size_t>(QGuiApplication::screens().size()));
+
+    endpoints.Clear();
+    auto* calibrate = Find<QPushButton>("CButtonUI_ZWorkAreaPage_DigitalScreenCalibrate");
+    ASSERT_FALSE(calibrate->isHidden());
+    QTest::mouseClick(calibrate, Qt::LeftButton);
+    loop.RunPending();
+    ASSERT_NE(window->Calibration(), nullptr);
+    EXPECT_TRUE(window->Calibration()->isVisible());
+    EXPECT_EQ(window->Calibration()->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_CalibrateBegin});
+    QTest::mouseClick(window->Calibration()->findChild<QPushButton*>("ZScreenCalibrateDlg_ButtonUI_Close"),
+                      Qt::LeftButton);
+    EXPECT_FALSE(window->Calibration()->isVisible());
+    EXPECT_EQ(endpoints.SentCmds(), (std::vector<int>{CMD_DRV_CalibrateBegin, CMD_DRV_CalibrateEnd}));
+}
+
 TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPage) {
     const struct {
         const char* type;
@@ -306,6 +339,35 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
     EXPECT_EQ(combo->count(), 1);
     EXPECT_EQ(CurrentProfileIndex(), -1);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
+}
+
+TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {
+    auto* editor = Find<ZKeySettingPanel2>("ZKeySettingPanel2");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ZKeySettingPanel2::Instance(), editor);
+    EXPECT_FALSE(editor->isVisible());
+    Connect(ShippedDevice("VELTRA_T860W"));
+    KeyFunction record;
+    record.kinds = keyfunc::kMouse;
+    editor->show();
+    editor->OpenKeyEditor("HKey1", 0, 0, record, "ZPenShortcutPage");
+    auto* pages = Find<QStackedWidget>("ZMainFrame2_PageLayout");
+    const QRect area(pages->mapTo(editor->parentWidget(), QPoint(0, 0)), pages->size());
+    EXPECT_EQ(editor->geometry().center().x(), area.center().x()) << "centred over the pages";
+    EXPECT_TRUE(area.contains(editor->geometry()));
+
+    int commits = 0;
+    struct Counter : ICmdMsgHandler {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        void OnCmdMsg(const std::string& name, const Json::Value&) override {
+            *count += name == "ZKeySettingPanel_OK" ? 1 : 0;
+        }
+    } counter(&commits);
+    Disconnect();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor->OwnerName().empty());
+    EXPECT_EQ(commits, 0);
 }
 
 }  // namespace
