@@ -4,9 +4,11 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <stdexcept>
 
 #include <openssl/err.h>
@@ -125,6 +127,12 @@ std::vector<std::string> LocalHttpsServer::Targets() const {
 }
 
 void LocalHttpsServer::Run() {
+    // A client that hangs up while the answer is written must not end the test program: the
+    // write fails with EPIPE instead, as the signal stays blocked on this thread.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     std::size_t index = 0;
     while (!m_stopping) {
         pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wake[0], POLLIN, 0}};

@@ -17,8 +17,8 @@ Display* Dpy(void* display) {
 // only around the grab and the sync that brings the answer.
 bool g_grabFailed = false;
 
-int OnGrabError(Display*, XErrorEvent* event) {
-    g_grabFailed = g_grabFailed || event->error_code == BadAccess || event->error_code != Success;
+int OnGrabError(Display*, XErrorEvent*) {
+    g_grabFailed = true;
     return 0;
 }
 
