@@ -467,6 +467,35 @@ TEST_F(MainFrameTest, AnInstallerAddressThatIsNotHttpsEndsOnTheFailurePage) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
+TEST_F(MainFrameTest, ExitDuringADownloadCancelsIt) {
+    LocalHttpsServer server(
+        [](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = std::string(64 * 1024, 'I');
+            response.cutAfter = 1024;
+            response.hang = true;
+            return response;
+        },
+        dir / "server.pem");
+    // No stall limit to speak of: only the cancel can end this download in time.
+    update::CurlTransferSettings settings{server.CertificateFile()};
+    settings.stallSeconds = 3600;
+    update::CurlInstallerTransfer curl(settings);
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["DownURL"] = server.Url("/dl/tablet-setup.deb");
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !server.Targets().empty(); }));
+    window->Exit();  // tears the dialog down, which waits for the worker
+    EXPECT_EQ(window->UpdateDialog(), nullptr);
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb"));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb.temp"));
+}
+
 // The list dialog runs modally; the test acts on it once it is shown.
 void WhenListShown(const std::function<void(ZAppListDlg*)>& act) {
     QTimer::singleShot(0, [act] {

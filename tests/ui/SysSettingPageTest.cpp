@@ -20,6 +20,7 @@
 #include "app/SysUtils.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
+#include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IGlobalHotKey.h"
 #include "platform/ManualMainLoop.h"
@@ -415,6 +416,51 @@ TEST_F(SysSettingPageTest, HiddenWordsWithABufferThatNeverPassesThirteen) {
             ->text()
             .startsWith(QString::fromStdString(std::string(TABLET_PROGRAM_VERSION) + " (")));
     EXPECT_EQ(diagnoses, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint32_t FlagOf(const std::string& name) {
+    for (const LanguageRow& row : LanguageList()) {
+        if (row.name == name) {
+            return row.flag;
+        }
+    }
+    ADD_FAILURE() << name;
+    return 0;
+}
+
+TEST_F(SysSettingPageTest, TheModelsLanguagesFillTheListAndASingleOneIsUsedAtOnce) {
+    const std::string table =
+        "{\"TWO_LANG\": {\"Langs\": " + std::to_string(FlagOf("English") | FlagOf("French")) +
+        "}, \"ONE_LANG\": {\"Langs\": " + std::to_string(FlagOf("Japan")) + "}}";
+    ASSERT_TRUE(caps.Table().Load(std::vector<std::uint8_t>(table.begin(), table.end())));
+    Build();
+    auto* combo = Find<QComboBox>("ZSysSettingPage_CComboUI_Language");
+    EXPECT_EQ(combo->count(), static_cast<int>(LanguageList().size()));
+    const auto connect = [this](const char* type) {
+        ZDevInfo info;
+        info.sDevType = type;
+        info.UUID = std::string(type) + "-1";
+        link.Device().AddDeviceIfNew(info);
+        link.Device().SetCurrentDevice(info);
+        loop.RunPending();
+    };
+    connect("TWO_LANG");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentData().toString(), "English");
+    EXPECT_EQ(GetCurrentLanguage(), "English");
+
+    connect("ONE_LANG");
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemData(0).toString(), "Japan");
+    EXPECT_EQ(GetCurrentLanguage(), "Japan");
+    // The page's texts follow at once.
+    EXPECT_EQ(Find<QAbstractButton>("ZSysSettingPage_COptionUI_Common")->text().toStdString(),
+              Translate("通用"));
+    EXPECT_NE(Translate("通用"), "General");
 }
 
 }  // namespace
