@@ -12,6 +12,8 @@ packages=(
   libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick python3
+  # Validators and the Debian package of the install tests.
+  desktop-file-utils appstream dpkg-dev
   # A locale with a code set of its own, for the log's conversion tests.
   locales
   # Interface texts in Chinese, Japanese and Korean, also under Xvfb.

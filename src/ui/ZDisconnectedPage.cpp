@@ -1,11 +1,9 @@
 #include "ui/ZDisconnectedPage.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/CmdMsgHub.h"
@@ -23,8 +21,12 @@ QString ColourName(std::uint32_t argb) {
 
 }  // namespace
 
-ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel)
-    : QWidget(parent), m_carousel(std::move(carousel)) {
+ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel,
+                                     PictureList downloaded, LinkOpener openLink)
+    : QWidget(parent),
+      m_carousel(std::move(carousel)),
+      m_downloaded(std::move(downloaded)),
+      m_openLink(std::move(openLink)) {
     setObjectName("ZDisconnectedPage");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(40, 60, 40, 40);
@@ -83,6 +85,9 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
         }
     });
 
+    if (m_downloaded) {
+        m_carousel->SetDownloaded(m_downloaded());
+    }
     ShowPicture(0);
     RebuildDots();
     m_timer.setInterval(AdCarousel::kCycleMs);
@@ -91,10 +96,22 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
 }
 
 void ZDisconnectedPage::OnCmdMsg(const std::string& name, const Json::Value& payload) {
-    if (name == "UPDATE_LOOPADINFO") {
-        RebuildDots();
-    } else if (name == "DriverStateChanged") {
+    if (name == "DriverStateChanged") {
         ShowDriverStatus(DriverStatus::FromJson(payload));
+        return;
+    }
+    if (name != "UPDATE_LOOPADINFO") {
+        return;
+    }
+    if (m_downloaded) {
+        m_carousel->SetDownloaded(m_downloaded());
+    }
+    const int before = m_dotCount;
+    RebuildDots();
+    // New dots select the first picture themselves; otherwise the picture and link on show
+    // follow the new list at once.
+    if (m_dotCount == before || m_dotCount == 0) {
+        ShowPicture(m_dotCount == before ? m_index : 0);
     }
 }
 
@@ -187,7 +204,9 @@ void ZDisconnectedPage::Tick() {
 bool ZDisconnectedPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress &&
         !m_link.empty()) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(m_link)));
+        if (m_openLink) {
+            m_openLink(m_link);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -13,6 +13,7 @@
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
+#include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "settings/AdCarousel.h"
@@ -90,7 +91,7 @@ QWidget* ZMainFrame2::CreateUI() {
     connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
     connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
     connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
-    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { hide(); });
+    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { close(); });
 
     m_outer = new QStackedWidget(root);
     m_outer->setObjectName("ZMainFrame2_OuterSwitch");
@@ -102,8 +103,9 @@ QWidget* ZMainFrame2::CreateUI() {
         ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
     }
     m_disconnected = new ZDisconnectedPage(
-        m_outer, std::make_unique<AdCarousel>(adConfig, RegionCode(),
-                                              config.GetDisableAdPicLoop() != 0));
+        m_outer,
+        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0),
+        m_services.adPictures, m_services.openAddress);
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
@@ -257,6 +259,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
         OnShowRequest();
         return;
     }
+    if (message.message == kCliRequestMessage) {
+        if (m_services.commandLineRequest) {
+            m_services.commandLineRequest(message.data);
+        }
+        return;
+    }
     if (message.message != platform::kCopyDataMessage) {
         return;
     }
@@ -270,9 +278,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
 }
 
 void ZMainFrame2::OnShowRequest() {
+    // A minimised window comes back the way it was before: maximised or not.
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
     if (m_wasMaximised) {
-        showMaximized();
+        state |= Qt::WindowMaximized;
     }
+    setWindowState(state);
     show();
     raise();
     activateWindow();
@@ -322,12 +333,15 @@ void ZMainFrame2::PlaceKeyEditor() {
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
-    // The window manager's close hides the window like the close button; only the tray
-    // menu's exit ends the program.
     if (!m_exiting) {
-        event->ignore();
-        hide();
-        return;
+        // With a tray, the close button and the window manager's close hide the window and
+        // only the tray menu's exit ends the program. Without one nothing else could end it.
+        if (m_services.trayAvailable) {
+            event->ignore();
+            hide();
+            return;
+        }
+        EndProgram();
     }
     ZBaseDialog::closeEvent(event);
 }
@@ -337,10 +351,14 @@ void ZMainFrame2::Exit() {
         return;
     }
     showMinimized();
+    EndProgram();
+    close();
+}
+
+void ZMainFrame2::EndProgram() {
     SendCmdMsg("MsgType_Exit");
     m_exiting = true;
     Teardown();
-    close();
     emit Finished();
 }
 
