@@ -39,6 +39,11 @@ bool EndsWith(const std::string& text, const std::string& tail) {
 
 }  // namespace
 
+std::string DesktopIconLookup::IconOf(const std::string& executablePath) {
+    const AppIcon icon = m_finder.Find(executablePath);
+    return icon.themeName.empty() ? icon.file : icon.themeName;
+}
+
 std::vector<std::string> RunningExecutables(const AppListSources& sources) {
     std::set<std::string> paths;
     DIR* dir = ::opendir(sources.procRoot.c_str());

@@ -8,9 +8,28 @@
 #include <string>
 #include <vector>
 
-#include "system/DesktopEntryIcons.h"
+#include "settings/AppIconFinder.h"
 
 namespace syspage {
+
+// Where a program's icon comes from, so the list can be built with fixtures in tests.
+class IAppIconLookup {
+public:
+    virtual ~IAppIconLookup() = default;
+    // The icon (theme name or file) of the executable's desktop entry; empty when none.
+    virtual std::string IconOf(const std::string& executablePath) = 0;
+};
+
+// The icons of the desktop entries below the shared data folders (the user's first).
+class DesktopIconLookup : public IAppIconLookup {
+public:
+    explicit DesktopIconLookup(std::vector<std::string> dataFolders)
+        : m_finder(std::move(dataFolders)) {}
+    std::string IconOf(const std::string& executablePath) override;
+
+private:
+    AppIconFinder m_finder;
+};
 
 struct AppListEntry {
     std::string path;  // the executable as the system names it (case kept)

@@ -416,9 +416,9 @@ int COrvexTabletApp::Run() {
             AppLog().Write("Update: the desktop did not open " + path);
         }
     };
-    services.runningApps = [programFolder] {
+    services.runningApps = [programFolder, &folders] {
         // Icons come from the desktop's application entries, read afresh for each list.
-        syspage::DesktopEntryIcons icons(syspage::DesktopEntryFolders());
+        syspage::DesktopIconLookup icons(folders.SharedDataFolders());
         AppConfig& config = AppConfig::Instance();
         const auto entries = syspage::BuildAppList(
             syspage::RunningExecutables({"/proc", programFolder, ::getuid()}), icons,

@@ -13,25 +13,11 @@
 #include "app/CmdMsgHub.h"
 #include "settings/AppConfig.h"
 #include "system/AppListBuilder.h"
+#include "ui/UiAppIcon.h"
 #include "ui/UiSkin.h"
 #include "ui/UiText.h"
 
 namespace {
-
-QIcon IconOf(const std::string& icon) {
-    const QString name = QString::fromStdString(icon);
-    if (icon.find('/') != std::string::npos) {
-        const QIcon file(name);
-        if (!file.availableSizes().isEmpty()) {
-            return file;
-        }
-    } else if (QIcon::hasThemeIcon(name)) {
-        return QIcon::fromTheme(name);
-    }
-    // A theme without the program's icon: the icon of unknown programs stands in.
-    const std::string unknown = AppConfig::Instance().GetUnknownAppIcon();
-    return unknown.empty() ? QIcon() : QIcon(QString::fromStdString(unknown));
-}
 
 // A list button: the double click ends the dialog, the single click only chooses.
 class AppItemButton : public QPushButton {
@@ -125,7 +111,7 @@ QWidget* ZAppListDlg::CreateUI() {
         item->setCursor(Qt::PointingHandCursor);
         auto* icon = new QLabel(item);
         icon->setObjectName("ZAppListDlg_ItemIcon");
-        icon->setPixmap(IconOf(entry.icon).pixmap(24, 24));
+        icon->setPixmap(UiAppIcon::Of(path).pixmap(24, 24));
         icon->setGeometry(12, 6, 24, 24);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         connect(item, &QPushButton::clicked, this, [this, path] { m_chosen = path; });

@@ -1,4 +1,4 @@
-// The application list over a fixture process folder and desktop-entry folders: what is
+// The application list over a fixture process folder and desktop-entry folder: what is
 // listed, once, with which icon, and what is left out.
 #include <gtest/gtest.h>
 
@@ -10,7 +10,6 @@
 #include "app/SysUtils.h"
 #include "support/TempDir.h"
 #include "system/AppListBuilder.h"
-#include "system/DesktopEntryIcons.h"
 
 namespace {
 
@@ -84,77 +83,36 @@ TEST(AppListBuilderTest, DisplayName) {
     EXPECT_EQ(syspage::AppDisplayName("/usr/bin/gimp-2.10"), "gimp-2.10");
 }
 
-TEST(DesktopEntryTest, ReadsTheMainGroupOnly) {
-    const auto keys = syspage::ReadDesktopEntry(
-        "# comment\n[Desktop Entry]\nName=Krita\nName[de]=Krita DE\nExec=krita %F\r\n"
-        "Icon = krita \nExec=second\nbroken line\n=novalue\n[Desktop Action New]\nIcon=other\n");
-    EXPECT_EQ(keys.at("Name"), "Krita");
-    EXPECT_EQ(keys.at("Name[de]"), "Krita DE");
-    EXPECT_EQ(keys.at("Exec"), "krita %F");  // the first value of a repeated key
-    EXPECT_EQ(keys.at("Icon"), "krita");
-    EXPECT_EQ(keys.size(), 4u);
-    EXPECT_TRUE(syspage::ReadDesktopEntry("Icon=x\n").empty());  // outside any group
-}
-
-TEST(DesktopEntryTest, ExecProgram) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"krita %F", "krita"},
-        {"/usr/bin/gimp-2.10 %U", "/usr/bin/gimp-2.10"},
-        {"\"/opt/My App/run\" --x", "/opt/My App/run"},
-        {"\"/opt/esc\\\"aped\"", "/opt/esc\"aped"},
-        {"\"/opt/unclosed", ""},
-        {"   ", ""},
-        {"\tblender\t-x", "blender"},
-    };
-    for (const auto& [value, program] : cases) {
-        EXPECT_EQ(syspage::ExecProgram(value), program) << value;
+TEST(AppListBuilderTest, TheWholeListFromFixtureProcessesAndDesktopEntries) {
+    TempDir dir;
+    CreateFolders(dir / "bin");
+    CreateFolders(dir / "program");
+    for (const char* program :
+         {"bin/krita", "bin/helper", "bin/inkscape", "program/TabletServer"}) {
+        WriteWholeFile(dir / program, "#!/bin/sh\n");
+        ::chmod((dir / program).c_str(), 0755);
     }
-}
-
-TEST(DesktopEntryTest, IconsByExecOrTryExecUserFolderFirst) {
-    TempDir dir;
-    CreateFolders(dir / "user");
-    CreateFolders(dir / "system");
-    WriteWholeFile(dir / "user/krita.desktop", "[Desktop Entry]\nExec=krita %F\nIcon=user-krita\n");
-    WriteWholeFile(dir / "system/krita.desktop", "[Desktop Entry]\nExec=krita\nIcon=krita\n");
-    WriteWholeFile(
-        dir / "system/tool.desktop",
-        "[Desktop Entry]\nTryExec=/opt/tool/bin/Tool\nExec=wrapper\nIcon=/opt/tool/t.png\n");
-    WriteWholeFile(dir / "system/noicon.desktop", "[Desktop Entry]\nExec=noicon\n");
-    WriteWholeFile(dir / "system/relative.desktop", "[Desktop Entry]\nExec=bin/rel\nIcon=rel\n");
-    WriteWholeFile(dir / "system/notes.txt", "[Desktop Entry]\nExec=notes\nIcon=notes\n");
-    CreateFolders(dir / "system/folder.desktop");
-
-    syspage::DesktopEntryIcons icons({dir / "user", dir / "missing", dir / "system"});
-    EXPECT_EQ(icons.IconOf("/usr/bin/krita"), "user-krita");
-    EXPECT_EQ(icons.IconOf("/opt/tool/bin/Tool"), "/opt/tool/t.png");
-    EXPECT_EQ(icons.IconOf("/opt/tool/bin/tool"), "");  // paths are case-sensitive here
-    EXPECT_EQ(icons.IconOf("/usr/bin/wrapper"), "/opt/tool/t.png");
-    EXPECT_EQ(icons.IconOf("/usr/bin/noicon"), "");
-    EXPECT_EQ(icons.IconOf("/x/bin/rel"), "");
-    EXPECT_EQ(icons.IconOf("/usr/bin/notes"), "");
-}
-
-TEST(DesktopEntryTest, TheWholeListFromFixtures) {
-    TempDir dir;
     FakeProc proc(dir / "proc");
-    proc.Process(100, "/usr/bin/krita");
-    proc.Process(101, "/usr/bin/krita");
-    proc.Process(102, "/usr/libexec/helper");  // no entry, not special: left out
-    proc.Process(103, dir / "program/TabletServer");
-    proc.Process(104, "/usr/bin/inkscape");
-    CreateFolders(dir / "apps");
-    WriteWholeFile(dir / "apps/krita.desktop", "[Desktop Entry]\nExec=krita %F\nIcon=krita\n");
-    WriteWholeFile(dir / "apps/server.desktop",
-                   "[Desktop Entry]\nExec=" + (dir / "program/TabletServer") + "\nIcon=srv\n");
-    syspage::DesktopEntryIcons icons({dir / "apps"});
+    proc.Process(100, dir / "bin/krita");
+    proc.Process(101, dir / "bin/krita");             // two instances appear once
+    proc.Process(102, dir / "bin/helper");            // no entry, not special: left out
+    proc.Process(103, dir / "program/TabletServer");  // the program's own folder
+    proc.Process(104, dir / "bin/inkscape");          // special, without an entry
+    CreateFolders(dir / "share/applications");
+    WriteWholeFile(dir / "share/applications/krita.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Krita\nExec=" + (dir / "bin/krita") +
+                       " %F\nIcon=krita\n");
+    WriteWholeFile(dir / "share/applications/server.desktop",
+                   "[Desktop Entry]\nType=Application\nName=Server\nExec=" +
+                       (dir / "program/TabletServer") + "\nIcon=srv\n");
+    syspage::DesktopIconLookup icons({dir / "share"});
     const auto paths = syspage::RunningExecutables({dir / "proc", dir / "program", ::getuid()});
     const auto entries = syspage::BuildAppList(
         paths, icons, [](const std::string& name) { return name == "inkscape"; }, "unknown");
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].path, "/usr/bin/inkscape");
+    EXPECT_EQ(entries[0].path, dir / "bin/inkscape");
     EXPECT_EQ(entries[0].icon, "unknown");
-    EXPECT_EQ(entries[1].path, "/usr/bin/krita");
+    EXPECT_EQ(entries[1].path, dir / "bin/krita");
     EXPECT_EQ(entries[1].icon, "krita");
 }
 
