@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
@@ -21,6 +22,7 @@
 #include "settings/JsonFile.h"
 #include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
+#include "ui/ZAppListDlg.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDigitalPlatePage.h"
@@ -29,8 +31,11 @@
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZSysSettingPage.h"
+#include "ui/ZSystemTabPage.h"
 #include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
+#include "ui/ZUpdateDlg.h"
 
 namespace {
 
@@ -136,9 +141,15 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
                                   [this] { return m_devList && m_devList->isVisible(); }});
     m_pages->addWidget(m_platePage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
+    m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
+    m_pages->addWidget(m_systemPage);
     row->addWidget(m_pages, 1);
-    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
+        m_pages->setCurrentIndex(page);
+        if (page == kSystemPage) {
+            m_systemPage->OnSelected();
+        }
+    });
     return content;
 }
 
@@ -356,6 +367,7 @@ void ZMainFrame2::Teardown() {
         return;
     }
     m_tornDown = true;
+    m_updateDlg.reset();
     DriverStop();
     m_updateTimer.Stop();
     m_batteryTimer.Stop();
@@ -438,10 +450,7 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
     } else if (name == "ShowCfgWnd") {
         ShowWindow();
     } else if (name == "AppNeedUpdate") {
-        if (m_tray && payload.isObject()) {
-            m_tray->showMessage(QString::fromStdString(AppConfig::Instance().GetBrandName()),
-                                UiText::Tr("发现新版本，是否立即更新？"));
-        }
+        OfferUpdate(payload);
     } else if (name == "InstallNewVersion") {
         Exit();
     } else if (name == "MsgType_SkinChanged") {
@@ -545,16 +554,44 @@ void ZMainFrame2::AddApplication() {
     if (devType.empty()) {
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(this, UiText::Tr("选择程序"));
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    std::vector<ZAppListDlg::Entry> entries;
+    if (m_services.runningApps) {
+        for (auto& [path, icon] : m_services.runningApps()) {
+            entries.push_back({path, icon});
+        }
+    }
+    ZAppListDlg dialog(this, std::move(entries), m_services.browseProgram);
+    dialog.Create();
+    if (dialog.ShowModal() != ZAppListDlg::kChosen) {
         return;
     }
-    if (m_services.profiles.AddProfile(devType, file.toStdString()) < 0) {
+    // A press outside or a hub message ends the list without a choice; a program may also
+    // have gone since it was listed.
+    const std::string file = dialog.ChosenPath();
+    if (file.empty() || !QFileInfo(QString::fromStdString(file)).isFile()) {
+        return;
+    }
+    if (m_services.profiles.AddProfile(devType, file) < 0) {
         return;
     }
     Json::Value payload;
-    payload["app"] = file.toStdString();
+    payload["app"] = file;
     PostCmdMsg("AddOneNewApp", payload);
+}
+
+void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
+    if (!payload.isObject() || !payload["DownURL"].isString() ||
+        m_services.installerTransfer == nullptr) {
+        return;
+    }
+    if (!m_updateDlg) {
+        m_updateDlg = std::make_unique<ZUpdateDlg>(UpdateDlgServices{
+            m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
+            m_services.openFile});
+    }
+    const Json::Value& size = payload["DownSize"];
+    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
+                            size.isIntegral() ? size.asLargestInt() : 0);
 }
 
 void ZMainFrame2::OpenDeviceList() {

@@ -27,6 +27,8 @@ class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
+class ZSystemTabPage;
+class ZUpdateDlg;
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -61,6 +63,7 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
@@ -93,6 +96,7 @@ private:
     void RefreshAppCombo(const std::string& selectPath = {});
     void OpenDeviceList();
     void AddApplication();
+    void OfferUpdate(const Json::Value& payload);
     void SelectPage(Page page);
     void OpenCalibration(const platform::Rect& monitor);
     void PlaceKeyEditor();
@@ -114,6 +118,8 @@ private:
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
+    ZSystemTabPage* m_systemPage = nullptr;
+    std::unique_ptr<ZUpdateDlg> m_updateDlg;
     QPointer<ZDevListPanel> m_devList;
     ZKeySettingPanel2* m_keyEditor = nullptr;
 
