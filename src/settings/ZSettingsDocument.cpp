@@ -335,8 +335,19 @@ bool ZSettingsDocument::WriteCalibration(const std::string& devType,
     for (const std::int32_t v : values) {
         stored.append(v);
     }
+    // Unlike the other records, a correction that did not reach the disk is taken back: the
+    // driver reads the file, and the window and the driver must not disagree on what is stored.
+    const bool had = section->isMember("CalibrateParam");
+    Json::Value previous = had ? (*section)["CalibrateParam"] : Json::Value();
     (*section)["CalibrateParam"] = std::move(stored);
-    SaveSettingsDocument();
+    if (!SaveSettingsDocument()) {
+        if (had) {
+            (*section)["CalibrateParam"] = std::move(previous);
+        } else {
+            section->removeMember("CalibrateParam");
+        }
+        return false;
+    }
     return true;
 }
 

@@ -66,6 +66,7 @@ public:
     bool ReadMappingRecord(const std::string& devType, MappingRecord* record) const;
     bool WriteMappingRecord(const std::string& devType, const MappingRecord& record);
     bool ReadCalibration(const std::string& devType, std::vector<std::int32_t>* values) const;
+    // False, with the stored coefficients left as they were, when the document cannot be saved.
     bool WriteCalibration(const std::string& devType, const std::vector<std::int32_t>& values);
     bool ClearCalibration(const std::string& devType);
 

@@ -22,11 +22,13 @@
 #include "ui/UiText.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
 
 namespace {
@@ -55,14 +57,20 @@ ZMainFrame2::ZMainFrame2(MainFrameServices services)
     SetMaximiseAllowed(true);
 }
 
-ZMainFrame2::~ZMainFrame2() { Teardown(); }
+ZMainFrame2::~ZMainFrame2() {
+    Teardown();
+}
 
 platform::EndpointHandle ZMainFrame2::Endpoint() const {
     return m_endpoint ? m_endpoint->Handle() : 0;
 }
 
-int ZMainFrame2::OuterIndex() const { return m_outer->currentIndex(); }
-int ZMainFrame2::PageIndex() const { return m_pages->currentIndex(); }
+int ZMainFrame2::OuterIndex() const {
+    return m_outer->currentIndex();
+}
+int ZMainFrame2::PageIndex() const {
+    return m_pages->currentIndex();
+}
 
 QWidget* ZMainFrame2::CreateUI() {
     auto* root = new QWidget(this);
@@ -95,8 +103,8 @@ QWidget* ZMainFrame2::CreateUI() {
         ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
     }
     m_disconnected = new ZDisconnectedPage(
-        m_outer, std::make_unique<AdCarousel>(adConfig, RegionCode(),
-                                              config.GetDisableAdPicLoop() != 0));
+        m_outer,
+        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0));
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
@@ -122,12 +130,30 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
+    m_platePage = new ZDigitalPlatePage(
+        m_pages,
+        WorkAreaServices{m_displays,
+                         [this](const std::string& type) {
+                             return m_services.devicePicture ? m_services.devicePicture(type)
+                                                             : std::string();
+                         },
+                         [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                         [this] { return m_devList && m_devList->isVisible(); }});
+    m_pages->addWidget(m_platePage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
     row->addWidget(m_pages, 1);
     connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
     return content;
+}
+
+void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
+    // One calibration window, made at first use and kept.
+    if (!m_calibration) {
+        m_calibration =
+            std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+    }
+    m_calibration->ShowOn(monitor);
 }
 
 void ZMainFrame2::InitSize() {
@@ -158,7 +184,8 @@ void ZMainFrame2::InitWindow() {
     // 4. Icons and the tray.
     m_onlineIcon = MainFrameLook::ProgramIcon(true);
     const std::string offline = AppConfig::Instance().GetOfflineIcon();
-    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
+    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false)
+                                    : QIcon(QString::fromStdString(offline));
     setWindowIcon(m_onlineIcon);
     BuildTray();
 
@@ -167,7 +194,8 @@ void ZMainFrame2::InitWindow() {
 
     // Display changes settle for a second before the pages hear of them.
     const auto watchScreen = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+        connect(screen, &QScreen::geometryChanged, this,
+                [this] { m_displayTimer.Start(kDisplaySettleMs); });
     };
     for (QScreen* screen : QGuiApplication::screens()) {
         watchScreen(screen);
@@ -176,7 +204,8 @@ void ZMainFrame2::InitWindow() {
         watchScreen(screen);
         m_displayTimer.Start(kDisplaySettleMs);
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+    connect(qApp, &QGuiApplication::screenRemoved, this,
+            [this] { m_displayTimer.Start(kDisplaySettleMs); });
 
     // 7. Find or start the driver.
     DriverStartWork();
@@ -390,11 +419,10 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         OnDevDisconnected();
     } else if (name == "AddOneNewApp") {
         RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
-                                                                         : std::string());
+                                                                        : std::string());
     } else if (name == "PowerInfo") {
-        m_bottomBar->ShowBattery(payload.isObject() && payload["PowerRate"].isInt()
-                                     ? payload["PowerRate"].asInt()
-                                     : 0);
+        m_bottomBar->ShowBattery(
+            payload.isObject() && payload["PowerRate"].isInt() ? payload["PowerRate"].asInt() : 0);
     } else if (name == "RunAsAdmin") {
         if (m_services.runAsAdmin) {
             m_services.runAsAdmin(payload);
@@ -432,12 +460,13 @@ void ZMainFrame2::OnDevConnected() {
     m_leftBar->ShowPagesFor(IsKeyboardType(info.sDevType));
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
-            return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
+            return QString::fromStdString(type.empty() ? std::string()
+                                                       : m_services.devicePicture(type));
         };
-        for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
-            static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
-        }
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kKeyboardPage))
+            ->SetPicture(picture(info.sDevType));
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))
+            ->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
@@ -518,12 +547,14 @@ void ZMainFrame2::OpenDeviceList() {
         if (!DriverFindDevice(uuid, &info)) {
             continue;
         }
-        entries.push_back({uuid, DisplayName(info),
-                           m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
+        entries.push_back(
+            {uuid, DisplayName(info), m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
     }
     m_devList->Fill(entries, CurDevInfo().UUID);
     QWidget* opener = m_bottomBar->DeviceListButton();
     m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
 }
 
-void ZMainFrame2::SelectPage(Page page) { m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page)); }
+void ZMainFrame2::SelectPage(Page page) {
+    m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page));
+}

@@ -13,14 +13,17 @@
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
+#include "platform/qt/QtDisplays.h"
 #include "ui/MainFrameServices.h"
 #include "ui/ZBaseDialog.h"
 
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPlatePage;
 class ZDisconnectedPage;
 class ZKeySettingPanel2;
+class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
@@ -58,6 +61,8 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -88,6 +93,7 @@ private:
     void AddApplication();
     void SelectPage(Page page);
     void PlaceKeyEditor();
+    void OpenCalibration(const platform::Rect& monitor);
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
     void Teardown();
@@ -98,6 +104,9 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPlatePage* m_platePage = nullptr;
+    platform::qt::QtDisplays m_displays;
+    std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;

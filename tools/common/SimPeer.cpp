@@ -70,16 +70,20 @@ void SimPeer::OnControl(const std::string& text) {
     }
 }
 
-bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
-    if (m_client == 0) {
-        return false;
-    }
+platform::EndpointMessage SimPeer::CopyData(std::uint64_t dwData, const std::string& data) const {
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = m_self;
     message.dwData = dwData;
     message.data = data;
-    return m_endpoints.Send(m_client, message).has_value();
+    return message;
+}
+
+bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
+    if (m_client == 0) {
+        return false;
+    }
+    return m_endpoints.Send(m_client, CopyData(dwData, data)).has_value();
 }
 
 bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
@@ -87,9 +91,13 @@ bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const 
         m_say(m_noClient + "; " + what + " not sent");
         return false;
     }
-    if (!SendQuietly(dwData, data)) {
-        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
-              what);
+    return SendTo(m_client, dwData, data, what);
+}
+
+bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                     const std::string& what) {
+    if (!m_endpoints.Send(to, CopyData(dwData, data))) {
+        m_say("the settings program (window " + std::to_string(to) + ") did not take " + what);
         return false;
     }
     m_say("sent " + what);

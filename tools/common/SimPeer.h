@@ -57,8 +57,12 @@ protected:
     bool SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what);
     // The same without a line said per message, for floods.
     bool SendQuietly(std::uint64_t dwData, const std::string& data);
+    // The same to any window of the settings program (the calibration window, for one).
+    bool SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                const std::string& what);
 
 private:
+    platform::EndpointMessage CopyData(std::uint64_t dwData, const std::string& data) const;
     void OnControl(const std::string& text);
 
     platform::IEndpoints& m_endpoints;
