@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -166,9 +167,14 @@ void ZExpressKeyPage::Refresh() {
     ShowKeyTexts();
     ShowState(m_record);
     if (m_side->ShowingList()) {
+        // The open list shows the new texts and keeps the entry the user chose.
+        const int row = m_side->List()->currentRow();
         for (ZKeyOption* option : m_keys->Keys()) {
             if (option->UserData().toStdString() == m_listKey) {
                 OpenListOf(option);
+                if (row >= 0) {
+                    m_side->SelectEntry(row);
+                }
             }
         }
     }
