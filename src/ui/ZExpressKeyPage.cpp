@@ -86,7 +86,7 @@ ZExpressKeyPage::ZExpressKeyPage(QWidget* parent, const ExpressKeyPageNames& nam
     connect(m_keys, &ZKeyOptionGroup::KeyClicked, this, &ZExpressKeyPage::OnKeyClicked);
     connect(m_keys, &ZKeyOptionGroup::KeyHovered, this, &ZExpressKeyPage::OnKeyHovered);
 
-    m_side = new ZKeySidePanel(m_body, names.page, names.arrowRight);
+    m_side = new ZKeySidePanel(m_body, names.page, names.listWidth);
     connect(m_side, &ZKeySidePanel::EntryClicked, this, [] { PostCmdMsg("MKeyItemClick"); });
 }
 
@@ -328,6 +328,9 @@ void ZExpressKeyPage::OnMuxKeyDown(const Json::Value& payload) {
 }
 
 void ZExpressKeyPage::HideSidePanel() {
+    if (m_side->ShowingList()) {
+        m_keys->ClearHighlight();
+    }
     m_side->hide();
 }
 

@@ -24,7 +24,7 @@ struct ExpressKeyPageNames {
     const char* keyPrefix;  // before "COptionUI_TabletKey_H" and the others
     const char* owner;      // editor owner of express and soft keys
     const char* mkeyOwner;  // editor owner of multi-function entries
-    int arrowRight;         // where the side panel's arrow ends
+    int listWidth;          // of the multi-function list, where its arrow ends
     bool whileVisibleOnly;  // "MKeyItemClick" and the editor's commit only while shown
 };
 

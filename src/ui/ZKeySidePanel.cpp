@@ -21,8 +21,8 @@ constexpr int kArrowHeight = 28;
 
 }  // namespace
 
-ZKeySidePanel::ZKeySidePanel(QWidget* parent, const QString& owner, int arrowRight)
-    : QStackedWidget(parent), m_arrowRight(arrowRight) {
+ZKeySidePanel::ZKeySidePanel(QWidget* parent, const QString& owner, int width)
+    : QStackedWidget(parent), m_width(width) {
     setObjectName(owner + "_SidePanel");
     m_label = new ZKeyValueLabel(this);
     m_label->show();
@@ -32,13 +32,15 @@ ZKeySidePanel::ZKeySidePanel(QWidget* parent, const QString& owner, int arrowRig
     m_list->setAccessibleName(UiText::Tr("多功能键"));
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A long action name gives way before the function it is assigned.
+    m_list->setTextElideMode(Qt::ElideMiddle);
+    // Over the accent colour: white text, the chosen group's entry darkened.
     m_list->setStyleSheet(
-        QString("QListWidget { background: transparent; color: %1; outline: none;"
-                " padding-top: %2px; }"
-                "QListWidget::item { padding-left: 10px; height: %3px; border-radius: 4px; }"
-                "QListWidget::item:hover { background: rgba(255,255,255,24); }"
-                "QListWidget::item:selected { background: rgba(247,93,31,70); color: #FFFFFF; }")
-            .arg(SkinColour("Color_LabShortcutKey_Text", 0xffdedede).name())
+        QString("QListWidget { background: transparent; color: #FFFFFF; outline: none;"
+                " padding-top: %1px; }"
+                "QListWidget::item { padding-left: 10px; height: %2px; border-radius: 4px; }"
+                "QListWidget::item:hover { background: rgba(255,255,255,40); }"
+                "QListWidget::item:selected { background: rgba(0,0,0,70); color: #FFFFFF; }")
             .arg(kArrowHeight)
             .arg(kRowHeight));
     addWidget(m_list);
@@ -80,12 +82,12 @@ void ZKeySidePanel::ShowList(const QRect& key, const std::vector<MultiFunctionEn
             item->setData(Qt::UserRole, QString::fromStdString(EntryUserData(entry)));
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             item->setToolTip(item->text());
-            item->setSizeHint(QSize(kListWidth - 20, kRowHeight));
+            item->setSizeHint(QSize(m_width - 20, kRowHeight));
         }
     }
     setCurrentIndex(kListTab);
     const int rows = std::clamp(static_cast<int>(entries.size()), 1, 12);
-    PlaceBeside(key, QSize(kListWidth, kArrowHeight + rows * kRowHeight + 12));
+    PlaceBeside(key, QSize(m_width, kArrowHeight + rows * kRowHeight + 12));
     SelectEntry(selected);
     show();
     raise();
@@ -115,7 +117,7 @@ void ZKeySidePanel::paintEvent(QPaintEvent* event) {
         painter.setBrush(SkinColour("Color_EKeyValueLabBK", 0xf0303238));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
         const QPixmap arrow = UiSkin::Pixmap("UI\\down.png");
-        const QRect place(m_arrowRight - kArrowWidth, 0, kArrowWidth, kArrowHeight);
+        const QRect place(m_width - kArrowWidth, 0, kArrowWidth, kArrowHeight);
         if (!arrow.isNull()) {
             painter.drawPixmap(place, arrow);
         }

@@ -17,11 +17,10 @@ class ZKeySidePanel : public QStackedWidget {
 
 public:
     enum Tab { kLabelTab = 0, kListTab = 1 };
-    static constexpr int kListWidth = 300;
-
-    // `owner` prefixes the object names; `arrowRight` is where the arrow ends (300 on the
-    // tablet page, 250 on the keyboard page).
-    ZKeySidePanel(QWidget* parent, const QString& owner, int arrowRight);
+    // `owner` prefixes the object names; `width` is the list's width, where its drop-down
+    // arrow ends (300 on the tablet page, 250 on the keyboard page).
+    ZKeySidePanel(QWidget* parent, const QString& owner, int width);
+    int ListWidth() const { return m_width; }
 
     // Tab 0 with `text`, placed beside `key` (a rectangle in the panel's parent).
     void ShowLabel(const QRect& key, const QString& text);
@@ -46,5 +45,5 @@ private:
 
     ZKeyValueLabel* m_label;
     QListWidget* m_list;
-    int m_arrowRight;
+    int m_width;
 };

@@ -427,7 +427,7 @@ TEST_F(ExpressKeyPageEndToEndTest, AWheelGroupEditedFromTheListLandsInItsGroup) 
     QTest::mouseClick(Key(page, "MKey0"), Qt::LeftButton);
     ZKeySidePanel* side = page->SidePanel();
     ASSERT_TRUE(side->ShowingList());
-    EXPECT_EQ(side->width(), ZKeySidePanel::kListWidth);
+    EXPECT_EQ(side->width(), 300);
     QListWidget* list = side->List();
     ASSERT_EQ(list->count(), 4) << "two groups of two functions";
     EXPECT_EQ(list->currentRow(), 0);
@@ -530,6 +530,7 @@ TEST_F(ExpressKeyPageEndToEndTest, TheKeyboardPageStoresItsKeysAndItsLight) {
     QTest::mouseClick(Key(keyboard, "MKey0"), Qt::LeftButton);
     QListWidget* list = keyboard->SidePanel()->List();
     ASSERT_EQ(list->count(), 4);
+    EXPECT_EQ(keyboard->SidePanel()->width(), 250);
     ClickEntry(list, 2);
     loop.RunPending();
     EXPECT_EQ(editor->OwnerName(), "ZKeyboardPage_MKey");
