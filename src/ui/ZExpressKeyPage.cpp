@@ -116,15 +116,27 @@ void ZExpressKeyPage::OnCmdMsg(const std::string& name, const Json::Value& paylo
             OpenEntryEditor();
         }
     } else if (name == "ZKeySettingPanel_OK") {
-        if (!m_names.whileVisibleOnly || isVisible()) {
-            OnEditorCommitted();
-        }
+        OnEditorCommitted(!m_names.whileVisibleOnly || isVisible());
     } else if (name == "DevDisConnected") {
         HideSidePanel();
     }
 }
 
+void ZExpressKeyPage::WatchEditor() {
+    ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance();
+    if (editor == nullptr || editor == m_watched) {
+        return;
+    }
+    m_watched = editor;
+    m_commits.clear();
+    connect(editor, &ZKeySettingPanel2::Committed, this, [this, editor] {
+        m_commits.push_back({editor->KeyId(), editor->Index1(), editor->Index2(), editor->Record(),
+                             editor->OwnerName()});
+    });
+}
+
 void ZExpressKeyPage::Reload() {
+    WatchEditor();
     const std::string type = CurDevInfo().sDevType;
     if (type.empty() || !Serves(type)) {
         return;
@@ -286,18 +298,28 @@ void ZExpressKeyPage::OpenEntryEditor() {
     editor->show();
 }
 
-void ZExpressKeyPage::OnEditorCommitted() {
-    m_keys->ClearHighlight();
-    const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance();
-    if (editor == nullptr) {
+void ZExpressKeyPage::OnEditorCommitted(bool store) {
+    // Every message takes its commit, stored or not, so that the next one finds its own.
+    EditorCommit commit;
+    if (!m_commits.empty()) {
+        commit = std::move(m_commits.front());
+        m_commits.pop_front();
+    } else if (const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance()) {
+        commit = {editor->KeyId(), editor->Index1(), editor->Index2(), editor->Record(),
+                  editor->OwnerName()};
+    } else {
         return;
     }
+    if (!store) {
+        return;
+    }
+    m_keys->ClearHighlight();
     ZSettingsDocument& document = ZSettingsDocument::Instance();
-    if (editor->OwnerName() == m_names.owner) {
-        document.WriteCurrentExpressKey(editor->KeyId(), editor->Record());
-    } else if (editor->OwnerName() == m_names.mkeyOwner) {
-        document.WriteCurrentMKeyFunction(editor->KeyId(), editor->Index1(), editor->Index2(),
-                                          editor->Record());
+    if (commit.owner == m_names.owner) {
+        document.WriteCurrentExpressKey(commit.keyId, commit.record);
+    } else if (commit.owner == m_names.mkeyOwner) {
+        document.WriteCurrentMKeyFunction(commit.keyId, commit.index1, commit.index2,
+                                          commit.record);
     }
     // The document's "UIConfigChanged" refreshes the texts.
 }

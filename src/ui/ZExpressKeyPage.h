@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <deque>
 #include <string>
 
 #include "app/ICmdMsgHandler.h"
@@ -18,6 +19,7 @@ class QVBoxLayout;
 class ZKeyOption;
 class ZKeyOptionGroup;
 class ZKeySidePanel;
+class ZKeySettingPanel2;
 
 struct ExpressKeyPageNames {
     const char* page;       // object name, and the owner of the key group
@@ -69,8 +71,9 @@ private:
     void OnKeyHovered(ZKeyOption* option, bool entered);
     void OpenListOf(ZKeyOption* option);
     void OpenEntryEditor();
-    void OnEditorCommitted();
+    void OnEditorCommitted(bool store);
     void OnMuxKeyDown(const Json::Value& payload);
+    void WatchEditor();
     const PageKey* FindKey(const std::string& name) const;
     QRect KeyRectInBody(const ZKeyOption* option) const;
 
@@ -85,4 +88,15 @@ private:
     ExpressKeyRecord m_record;
     std::string m_listKey;  // the multi-function key whose list is shown
     std::int32_t m_currentGroup = 0;
+
+    // The editor's commits, oldest first, each taken when its "ZKeySettingPanel_OK" arrives.
+    struct EditorCommit {
+        std::string keyId;
+        std::int32_t index1 = 0;
+        std::int32_t index2 = 0;
+        KeyFunction record;
+        std::string owner;
+    };
+    std::deque<EditorCommit> m_commits;
+    QPointer<ZKeySettingPanel2> m_watched;
 };

@@ -399,6 +399,24 @@ TEST_F(ExpressKeyPageEndToEndTest, AnExpressKeyEditedInTheEditorLandsInTheCurren
     EXPECT_EQ(Key(page, "HKey3")->FunctionText(), QString::fromStdString(Translate("鼠标右键")));
 }
 
+TEST_F(ExpressKeyPageEndToEndTest, AClickOnTheNextKeyKeepsTheEditOfTheKeyBefore) {
+    ASSERT_NO_FATAL_FAILURE(Connect(kWheelTablet));
+    QTest::mouseClick(Key(page, "HKey3"), Qt::LeftButton);
+    QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_MouseKeyPage"), Qt::LeftButton);
+    QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_DoubleClick"), Qt::LeftButton);
+    const Json::Value before = Section()["HKeys"]["key4"];
+    // The press outside commits key 3; the release opens key 4 before the commit is delivered.
+    QTest::mouseClick(Key(page, "HKey4"), Qt::LeftButton);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->KeyId(), "HKey4");
+    loop.RunPending();
+    EXPECT_EQ(Section()["HKeys"]["key3"]["EKFunc"].asUInt(), 0x02u);
+    EXPECT_EQ(Section()["HKeys"]["key3"]["MouseKeyFun"].asInt(), 5);
+    EXPECT_EQ(Section()["HKeys"]["key4"], before);
+    ASSERT_NO_FATAL_FAILURE(Commit());
+    EXPECT_EQ(Section()["HKeys"]["key4"], before) << "key 4 was not changed";
+}
+
 TEST_F(ExpressKeyPageEndToEndTest, ASoftKeyEditedInTheEditorLandsInSoftKeys) {
     ASSERT_NO_FATAL_FAILURE(Connect(kPadTablet));
     EXPECT_FALSE(Find(page, "COptionUI_SoftShortcutKey")->isHidden());
