@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/CmdMsgHub.h"
+#include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "settings/AdCarousel.h"
@@ -55,20 +56,14 @@ ZMainFrame2::ZMainFrame2(MainFrameServices services)
     SetMaximiseAllowed(true);
 }
 
-ZMainFrame2::~ZMainFrame2() {
-    Teardown();
-}
+ZMainFrame2::~ZMainFrame2() { Teardown(); }
 
 platform::EndpointHandle ZMainFrame2::Endpoint() const {
     return m_endpoint ? m_endpoint->Handle() : 0;
 }
 
-int ZMainFrame2::OuterIndex() const {
-    return m_outer->currentIndex();
-}
-int ZMainFrame2::PageIndex() const {
-    return m_pages->currentIndex();
-}
+int ZMainFrame2::OuterIndex() const { return m_outer->currentIndex(); }
+int ZMainFrame2::PageIndex() const { return m_pages->currentIndex(); }
 
 QWidget* ZMainFrame2::CreateUI() {
     auto* root = new QWidget(this);
@@ -89,7 +84,7 @@ QWidget* ZMainFrame2::CreateUI() {
     connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
     connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
     connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
-    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { hide(); });
+    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { close(); });
 
     m_outer = new QStackedWidget(root);
     m_outer->setObjectName("ZMainFrame2_OuterSwitch");
@@ -102,7 +97,8 @@ QWidget* ZMainFrame2::CreateUI() {
     }
     m_disconnected = new ZDisconnectedPage(
         m_outer,
-        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0));
+        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0),
+        m_services.adPictures, m_services.openAddress);
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
@@ -133,14 +129,13 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
                                             : std::string()));
     m_pages->addWidget(m_keyboardPage);
     m_platePage = new ZDigitalPlatePage(
-        m_pages,
-        WorkAreaServices{m_displays,
-                         [this](const std::string& type) {
-                             return m_services.devicePicture ? m_services.devicePicture(type)
-                                                             : std::string();
-                         },
-                         [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
-                         [this] { return m_devList && m_devList->isVisible(); }});
+        m_pages, WorkAreaServices{m_displays,
+                                  [this](const std::string& type) {
+                                      return m_services.devicePicture ? m_services.devicePicture(type)
+                                                                      : std::string();
+                                  },
+                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                                  [this] { return m_devList && m_devList->isVisible(); }});
     m_pages->addWidget(m_platePage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
@@ -152,8 +147,7 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
 void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
     // One calibration window, made at first use and kept.
     if (!m_calibration) {
-        m_calibration =
-            std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
     }
     m_calibration->ShowOn(monitor);
 }
@@ -186,8 +180,7 @@ void ZMainFrame2::InitWindow() {
     // 4. Icons and the tray.
     m_onlineIcon = MainFrameLook::ProgramIcon(true);
     const std::string offline = AppConfig::Instance().GetOfflineIcon();
-    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false)
-                                    : QIcon(QString::fromStdString(offline));
+    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
     setWindowIcon(m_onlineIcon);
     BuildTray();
 
@@ -196,8 +189,7 @@ void ZMainFrame2::InitWindow() {
 
     // Display changes settle for a second before the pages hear of them.
     const auto watchScreen = [this](QScreen* screen) {
-        connect(screen, &QScreen::geometryChanged, this,
-                [this] { m_displayTimer.Start(kDisplaySettleMs); });
+        connect(screen, &QScreen::geometryChanged, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
     };
     for (QScreen* screen : QGuiApplication::screens()) {
         watchScreen(screen);
@@ -206,8 +198,7 @@ void ZMainFrame2::InitWindow() {
         watchScreen(screen);
         m_displayTimer.Start(kDisplaySettleMs);
     });
-    connect(qApp, &QGuiApplication::screenRemoved, this,
-            [this] { m_displayTimer.Start(kDisplaySettleMs); });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
 
     // 7. Find or start the driver.
     DriverStartWork();
@@ -227,7 +218,7 @@ void ZMainFrame2::InitWindow() {
 void ZMainFrame2::BuildTray() {
     m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
     m_tray->setObjectName("ZMainFrame2_Tray");
-    m_tray->setToolTip(QString::fromStdString(AppConfig::Instance().GetBrandName()));
+    UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
         if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
@@ -259,6 +250,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
         OnShowRequest();
         return;
     }
+    if (message.message == kCliRequestMessage) {
+        if (m_services.commandLineRequest) {
+            m_services.commandLineRequest(message.data);
+        }
+        return;
+    }
     if (message.message != platform::kCopyDataMessage) {
         return;
     }
@@ -272,9 +269,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
 }
 
 void ZMainFrame2::OnShowRequest() {
+    // A minimised window comes back the way it was before: maximised or not.
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
     if (m_wasMaximised) {
-        showMaximized();
+        state |= Qt::WindowMaximized;
     }
+    setWindowState(state);
     show();
     raise();
     activateWindow();
@@ -324,12 +324,15 @@ void ZMainFrame2::PlaceKeyEditor() {
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
-    // The window manager's close hides the window like the close button; only the tray
-    // menu's exit ends the program.
     if (!m_exiting) {
-        event->ignore();
-        hide();
-        return;
+        // With a tray, the close button and the window manager's close hide the window and
+        // only the tray menu's exit ends the program. Without one nothing else could end it.
+        if (m_services.trayAvailable) {
+            event->ignore();
+            hide();
+            return;
+        }
+        EndProgram();
     }
     ZBaseDialog::closeEvent(event);
 }
@@ -339,10 +342,14 @@ void ZMainFrame2::Exit() {
         return;
     }
     showMinimized();
+    EndProgram();
+    close();
+}
+
+void ZMainFrame2::EndProgram() {
     SendCmdMsg("MsgType_Exit");
     m_exiting = true;
     Teardown();
-    close();
     emit Finished();
 }
 
@@ -421,10 +428,11 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         OnDevDisconnected();
     } else if (name == "AddOneNewApp") {
         RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
-                                                                        : std::string());
+                                                                         : std::string());
     } else if (name == "PowerInfo") {
-        m_bottomBar->ShowBattery(
-            payload.isObject() && payload["PowerRate"].isInt() ? payload["PowerRate"].asInt() : 0);
+        m_bottomBar->ShowBattery(payload.isObject() && payload["PowerRate"].isInt()
+                                     ? payload["PowerRate"].asInt()
+                                     : 0);
     } else if (name == "RunAsAdmin") {
         if (m_services.runAsAdmin) {
             m_services.runAsAdmin(payload);
@@ -440,11 +448,27 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         Exit();
     } else if (name == "MsgType_SkinChanged") {
         RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
     }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
 }
 
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
+    UpdateTrayTip();
     RefreshAppCombo();
     m_outer->setCurrentIndex(1);
     m_pages->show();
@@ -462,11 +486,9 @@ void ZMainFrame2::OnDevConnected() {
     m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
-            return QString::fromStdString(type.empty() ? std::string()
-                                                       : m_services.devicePicture(type));
+            return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))
-            ->SetPicture(picture(info.sPenType));
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
@@ -475,6 +497,7 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    UpdateTrayTip();
     m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();
@@ -547,14 +570,12 @@ void ZMainFrame2::OpenDeviceList() {
         if (!DriverFindDevice(uuid, &info)) {
             continue;
         }
-        entries.push_back(
-            {uuid, DisplayName(info), m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
+        entries.push_back({uuid, DisplayName(info),
+                           m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
     }
     m_devList->Fill(entries, CurDevInfo().UUID);
     QWidget* opener = m_bottomBar->DeviceListButton();
     m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
 }
 
-void ZMainFrame2::SelectPage(Page page) {
-    m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page));
-}
+void ZMainFrame2::SelectPage(Page page) { m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page)); }

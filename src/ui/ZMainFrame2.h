@@ -2,7 +2,7 @@
 // (device, battery, Bluetooth), and the switch between the "no device" page and the device
 // pages. It is also the program's switchboard: driver and companion messages, hub messages,
 // the tray icon and a second copy's show request all arrive here. The program lives in the
-// tray; closing the window only hides it.
+// tray, where closing the window only hides it; without a tray, closing it ends the program.
 #pragma once
 
 #include <QPointer>
@@ -54,7 +54,7 @@ public:
     void ShowWindow();
     // The tray menu's exit: open dialogs close, the window closes and the program ends.
     void Exit();
-    // The show request of a second copy.
+    // The show request of a second copy: a hidden or minimised window comes back as it was.
     void OnShowRequest();
 
     platform::EndpointHandle Endpoint() const;
@@ -83,6 +83,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tray tip: the brand, and what is known of the driver while no device is there.
+    void UpdateTrayTip();
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
@@ -94,10 +96,12 @@ private:
     void OpenDeviceList();
     void AddApplication();
     void SelectPage(Page page);
-    void PlaceKeyEditor();
     void OpenCalibration(const platform::Rect& monitor);
+    void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
+    // Open dialogs close, the driver hears goodbye and the program's loop ends.
+    void EndProgram();
     void Teardown();
 
     MainFrameServices m_services;

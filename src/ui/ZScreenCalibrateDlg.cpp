@@ -160,6 +160,7 @@ void ZScreenCalibrateDlg::Complete() {
     m_result = true;
     SetInstruction("校准完成");
     m_detail->setText(UiText::Tr("最大偏差：%1 像素").arg(m_residuals.largest, 0, 'f', 1));
+    m_detail->setAccessibleName(m_detail->text());
     m_detail->setVisible(true);
     m_restart->setVisible(false);
     m_factory->setVisible(false);
@@ -235,7 +236,7 @@ void ZScreenCalibrateDlg::PlaceControls() {
             total += w->height() + kGap;
         }
     }
-    int y = height() / 2 - 40 - total;
+    int y = height() / 2 - width() / 48 - 30 - total;
     for (QWidget* w : stack) {
         if (!w->isHidden()) {
             const int wWidth = std::max(w->width(), w == m_instruction || w == m_detail ? 0 : 220);
@@ -278,7 +279,9 @@ void ZScreenCalibrateDlg::paintEvent(QPaintEvent*) {
         p.setFont(font);
         for (int k = 0; k < calib::kTargetCount; ++k) {
             const calib::Point& t = targets[k];
-            p.drawText(QRect(t.x - 60, t.y + 14, 120, 20), Qt::AlignCenter,
+            // Below the cross, clear of its lower arm.
+            const int arm = width() / 48;
+            p.drawText(QRect(t.x - 60, t.y + arm + 4, 120, 20), Qt::AlignCenter,
                        QString("%1 px").arg(m_residuals.distance[k], 0, 'f', 1));
         }
     }

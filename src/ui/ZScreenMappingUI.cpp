@@ -22,6 +22,24 @@ QColor BrandColor(const std::string& member, QRgb fallback) {
     return QColor::fromRgb(argb != 0 ? (argb | 0xFF000000U) : fallback);
 }
 
+// A capture of one flat colour shows nothing of the screen (the offscreen and some virtual
+// platforms hand back a black image): the outline with the name says more.
+bool ShowsSomething(const QPixmap& capture) {
+    if (capture.isNull()) {
+        return false;
+    }
+    const QImage probe = capture.toImage().scaled(16, 16);
+    const QRgb first = probe.pixel(0, 0);
+    for (int y = 0; y < probe.height(); ++y) {
+        for (int x = 0; x < probe.width(); ++x) {
+            if (probe.pixel(x, y) != first) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
 QScreen* ScreenAt(const DisplayInfo& d) {
     const QRect want(d.x, d.y, d.width, d.height);
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -73,6 +91,9 @@ void ZScreenMappingUI::Layout(bool capture) {
             if (QScreen* screen = ScreenAt(d)) {
                 // A null grab (no capture on this platform) leaves the outline with the name.
                 t.capture = screen->grabWindow(0);
+                if (!ShowsSomething(t.capture)) {
+                    t.capture = QPixmap();
+                }
             }
             m_thumbnails.push_back(std::move(t));
         }

@@ -9,6 +9,7 @@
 
 #include "driver/DriverLink.h"
 #include "settings/DeviceLayout.h"
+#include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
 #include "ui/ZComboUI.h"
 #include "ui/ZScreenMappingUI.h"
@@ -43,14 +44,12 @@ ZWorkAreaPage::ZWorkAreaPage(QWidget* parent, WorkAreaServices services)
     bar->setObjectName("GroupName:ZWorkAreaPage_BottomBar_Area");
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(
-        "QWidget#GroupName\\:ZWorkAreaPage_BottomBar_Area { background: #2B2D33; border-radius: "
+        "QWidget#GroupName\\:ZWorkAreaPage_BottomBar_Area { background: #333333; border-radius: "
         "16px; }"
-        "QPushButton { color: #EFEFEF; background: #3A3D45; border: 1px solid #4A4D55;"
+        "QPushButton { color: #DEDEDE; background: #3F3F3F; border: 1px solid #4C4C4C;"
         " border-radius: 6px; padding: 4px 18px; }"
-        "QPushButton:hover { background: #4A4E58; }"
-        "QLabel { color: #C8C8C8; }"
-        "QComboBox { color: #EFEFEF; background: #3A3D45; border: 1px solid #4A4D55;"
-        " border-radius: 6px; padding: 4px 10px; min-width: 70px; }");
+        "QPushButton:hover { background: #4A4A4A; }"
+        "QLabel { color: #BDBDBD; }");
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(30, 10, 30, 10);
     row->setSpacing(14);
@@ -60,6 +59,8 @@ ZWorkAreaPage::ZWorkAreaPage(QWidget* parent, WorkAreaServices services)
     row->addWidget(rotationLabel);
     m_rotation = new ZComboUI(bar);
     m_rotation->setObjectName("CComboUI_ZWorkAreaPage_Rotate");
+    m_rotation->setStyleSheet(MainFrameLook::ComboStyle("RotateComb"));
+    m_rotation->setMinimumWidth(90);
     m_rotation->setAccessibleName(UiText::Tr("旋转"));
     rotationLabel->setBuddy(m_rotation);
     for (const int angle : {0, 90, 180, 270}) {

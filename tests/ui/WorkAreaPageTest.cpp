@@ -10,24 +10,30 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <cstdlib>
 #include <memory>
 
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
+#include "display/ScreenCalibration.h"
 #include "display/ZDisplayDevices.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
+#include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
+#include "platform/posix/PosixEndpoints.h"
 #include "platform/qt/QtDisplays.h"
 #include "settings/DeviceCaps.h"
 #include "settings/DeviceLayout.h"
 #include "settings/JsonFile.h"
 #include "settings/JsonRead.h"
 #include "settings/ZSettingsDocument.h"
+#include "support/SandboxFolder.h"
 #include "support/TempDir.h"
 #include "ui/ZDigitalPlatePage.h"
+#include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZScreenMappingUI.h"
 
 namespace {
@@ -387,6 +393,32 @@ TEST_F(WorkAreaPageTest, ScreensThatDisappearLeaveAnEmptyAreaAndTheMouseDoesNoth
     EXPECT_FALSE(Control().Thumbnails().empty());
 }
 
+TEST_F(WorkAreaPageTest, TheCursorShowsWhatAPressWouldDrag) {
+    MappingRecord reduced;
+    reduced.screenLeft = 0.2, reduced.screenRight = 0.8, reduced.screenTop = 0.2,
+    reduced.screenBottom = 0.8;
+    Store(reduced);
+    const Rect a = Control().ScreenArea();
+    const Rect t = Control().Rotated().tabletArea;
+    const struct {
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {QPoint(Centre(a).x(), a.top + 1), Qt::SizeVerCursor},
+        {QPoint(Centre(a).x(), a.bottom - 1), Qt::SizeVerCursor},
+        {QPoint(a.left + 1, Centre(a).y()), Qt::SizeHorCursor},
+        {QPoint(a.right - 1, Centre(a).y()), Qt::SizeHorCursor},
+        {Centre(a), Qt::SizeAllCursor},
+        {QPoint(Centre(t).x(), t.top), Qt::SizeVerCursor},
+        {Centre(t), Qt::SizeAllCursor},
+        {QPoint(a.left - 20, a.top - 20), Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(Mapping()->cursor().shape(), c.shape) << c.at.x() << "," << c.at.y();
+    }
+}
+
 TEST_F(WorkAreaPageTest, EveryControlHasAnAccessibleName) {
     for (const char* name :
          {"COptionUI_PlateShortcut", "COptionUI_WorkArea", "CButtonUI_AllTablet",
@@ -400,3 +432,95 @@ TEST_F(WorkAreaPageTest, EveryControlHasAnAccessibleName) {
 }
 
 }  // namespace
+
+// Pictures for people to look at, not checks: run by hand with TABLET_SHOTS_DIR set (see
+// scripts/screenshots.sh); ctest does not list them.
+class WorkAreaScreenshots : public WorkAreaPageTest {
+protected:
+    void SetUp() override {
+        shots = std::getenv("TABLET_SHOTS_DIR") != nullptr ? std::getenv("TABLET_SHOTS_DIR") : "";
+        if (shots.empty()) {
+            GTEST_SKIP() << "TABLET_SHOTS_DIR names the folder for the pictures";
+        }
+        std::string lang;
+        ReadWholeFile(kSource + "/data/pack/Lang.json", &lang);
+        LanguageTable::Instance().Load(
+            LanguageSources{[lang](const std::string&, std::vector<std::uint8_t>* bytes) {
+                                bytes->assign(lang.begin(), lang.end());
+                                return true;
+                            },
+                            {},
+                            dir / "Lang.cfg",
+                            "en_US.UTF-8"});
+        const char* language = std::getenv("TABLET_SHOTS_LANGUAGE");
+        LanguageTable::Instance().SetCurrentLanguage(language != nullptr ? language : "English");
+    }
+    LanguageTable::ScopedInstance table;
+    // The page in a frame painted like the main window's.
+    void Shoot(QWidget* widget, const std::string& name) {
+        QApplication::processEvents();
+        ASSERT_TRUE(widget->grab().save(QString::fromStdString(shots + "/" + name + ".png")));
+    }
+    std::string shots;
+};
+
+TEST_F(WorkAreaScreenshots, WorkAreaPageAndCalibration) {
+    page.reset();
+    QWidget frame;
+    frame.setObjectName("ZMainFrame2_Root");
+    frame.setAttribute(Qt::WA_StyledBackground);
+    frame.setStyleSheet("#ZMainFrame2_Root { background: #2B2B2B; }");
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    page = std::make_unique<ZDigitalPlatePage>(&frame, WorkAreaServices{displays, {}, {}, {}});
+    column->addWidget(page.get());
+    frame.resize(1000, 720);
+    frame.show();
+    page->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
+    Connect("VELTRA_P16");
+    MappingRecord record;
+    record.screenLeft = 0.1, record.screenRight = 0.7, record.screenTop = 0.15,
+    record.screenBottom = 0.8;
+    Store(record);
+    Find<QPushButton>("CButtonUI_ScreenRatio")->click();
+    Shoot(&frame, "workarea-rotation-0");
+    Find<QComboBox>("CComboUI_ZWorkAreaPage_Rotate")->setCurrentIndex(1);
+    Shoot(&frame, "workarea-rotation-90");
+    Find<QComboBox>("CComboUI_ZWorkAreaPage_Rotate")
+        ->setCurrentIndex(0);  // the taps below are upright
+    frame.hide();
+    page.release();  // owned by the frame
+
+    SandboxFolder sandbox;
+    platform::posix::PosixEndpoints real{[](const std::string&) {}};
+    ZScreenCalibrateDlg dialog(real, loop);
+    dialog.ShowOn({0, 0, 1920, 1080});
+    loop.RunPending();
+    const calib::Points expected =
+        calib::ExpectedTabletPoints(CurDevInfo().maxX, CurDevInfo().maxY);
+    const auto tap = [&](int k, int dx, int dy) {
+        platform::EndpointMessage m;
+        m.message = platform::kCopyDataMessage;
+        m.dwData = calib::kRawPointMagic;
+        for (const std::int32_t v : {expected[k].x + dx, expected[k].y + dy}) {
+            for (int i = 0; i < 4; ++i) {
+                m.data.push_back(
+                    static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+            }
+        }
+        ASSERT_TRUE(real.Send(dialog.Endpoint(), m).has_value());
+        ASSERT_TRUE(loop.RunUntil([&] { return dialog.Session().Index() == k + 1; }));
+    };
+    const int wobble[9][2] = {{40, -25}, {-30, 10}, {15, 35}, {-20, -40}, {25, 5},
+                              {-35, 20}, {10, -15}, {30, 30}, {-10, 25}};
+    for (int k = 0; k < 5; ++k) {
+        tap(k, wobble[k][0], wobble[k][1]);
+    }
+    Shoot(&dialog, "calibration-five-taps");
+    for (int k = 5; k < 9; ++k) {
+        tap(k, wobble[k][0], wobble[k][1]);
+    }
+    ASSERT_TRUE(dialog.ShowingResult());
+    Shoot(&dialog, "calibration-result");
+    dialog.Finish();
+}

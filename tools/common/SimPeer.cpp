@@ -70,20 +70,27 @@ void SimPeer::OnControl(const std::string& text) {
     }
 }
 
-platform::EndpointMessage SimPeer::CopyData(std::uint64_t dwData, const std::string& data) const {
+bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
+    return m_client != 0 && Deliver(m_client, dwData, data);
+}
+
+bool SimPeer::Deliver(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data) {
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = m_self;
     message.dwData = dwData;
     message.data = data;
-    return message;
+    return m_endpoints.Send(to, message).has_value();
 }
 
-bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
-    if (m_client == 0) {
+bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                     const std::string& what) {
+    if (!Deliver(to, dwData, data)) {
+        m_say("the settings program (window " + std::to_string(to) + ") did not take " + what);
         return false;
     }
-    return m_endpoints.Send(m_client, CopyData(dwData, data)).has_value();
+    m_say("sent " + what);
+    return true;
 }
 
 bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {
@@ -91,13 +98,9 @@ bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const 
         m_say(m_noClient + "; " + what + " not sent");
         return false;
     }
-    return SendTo(m_client, dwData, data, what);
-}
-
-bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
-                     const std::string& what) {
-    if (!m_endpoints.Send(to, CopyData(dwData, data))) {
-        m_say("the settings program (window " + std::to_string(to) + ") did not take " + what);
+    if (!SendQuietly(dwData, data)) {
+        m_say("the settings program (window " + std::to_string(m_client) + ") did not take " +
+              what);
         return false;
     }
     m_say("sent " + what);

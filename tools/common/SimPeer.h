@@ -62,8 +62,8 @@ protected:
                 const std::string& what);
 
 private:
-    platform::EndpointMessage CopyData(std::uint64_t dwData, const std::string& data) const;
     void OnControl(const std::string& text);
+    bool Deliver(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data);
 
     platform::IEndpoints& m_endpoints;
     Say m_say;

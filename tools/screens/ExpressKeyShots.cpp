@@ -168,7 +168,8 @@ int main(int argc, char** argv) {
     ZSettingsDriverBridge bridge(cfg, SettingsDriverServices{loop, endpoints, processes, tablet});
 
     Profiles profiles;
-    MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false};
+    MainFrameServices services{loop, endpoints, profiles};
+    services.trayAvailable = false;
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
