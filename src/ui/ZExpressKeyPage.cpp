@@ -344,6 +344,7 @@ void ZExpressKeyPage::OnMuxKeyDown(const Json::Value& payload) {
     m_currentGroup = *group;
     mkey->second.curGroupIndex = *group;
     document.SetMKeyGroup(type, shown, mkey->second.index, *group);
+    ShowKeyTexts();  // the key shows its new group's functions
     if (m_side->ShowingList()) {
         m_side->SelectEntry(EntryOfGroup(MultiFunctionEntries(mkey->second, Translator()), *group));
     }

@@ -485,6 +485,8 @@ TEST_F(ExpressKeyPageEndToEndTest, TheDriversGroupChangeSelectsTheGroupForTheSho
                                        R"(","appPath":"/usr/bin/inkscape","groupNum":1})"));
     EXPECT_EQ(list->currentRow(), 2);
     EXPECT_EQ(page->CurrentGroup(), 1);
+    EXPECT_TRUE(Key(page, "MKey0")->FunctionText().startsWith("]"))
+        << "the wheel shows its second group: " << Key(page, "MKey0")->FunctionText().toStdString();
     const char* ignored[] = {
         R"("appPath":"/usr/bin/krita","groupNum":0)",  // another profile than the shown one
         R"("appPath":"","groupNum":2)",                // no such group
