@@ -283,8 +283,8 @@ void ReadLight(const Json::Value& section, LightRecord* out) {
     if (out->mode < 0 || out->mode >= kLightModeCount) {
         out->mode = 0;
     }
-    out->brightness =
-        std::clamp(ReadInt(section, "LightBrightness", kLightBrightnessMax), 0, kLightBrightnessMax);
+    out->brightness = std::clamp(ReadInt(section, "LightBrightness", kLightBrightnessMax), 0,
+                                 kLightBrightnessMax);
 }
 
 void WriteLight(const LightRecord& record, Json::Value* section) {

@@ -77,8 +77,8 @@ struct MappingRecord {
 // The light of a tablet keyboard, stored in the device section. Out-of-range values read as the
 // nearest allowed one.
 struct LightRecord {
-    bool enabled = true;          // LightEnable
-    std::int32_t mode = 0;        // LightMode: 0 colourful, 1 breathing, 2 constant
+    bool enabled = true;            // LightEnable
+    std::int32_t mode = 0;          // LightMode: 0 colourful, 1 breathing, 2 constant
     std::int32_t brightness = 100;  // LightBrightness, 0..100
 
     bool operator==(const LightRecord&) const = default;

@@ -572,8 +572,8 @@ bool ZSettingsDocument::SetExpressKeySwitch(std::uint32_t bit, bool on) {
         return false;
     }
     const auto mkey0 = record.mkeys.find("MKey0");
-    SendOptions(SwitchCommands(bit, record.flags,
-                               mkey0 != record.mkeys.end() ? mkey0->second.type : 0));
+    SendOptions(
+        SwitchCommands(bit, record.flags, mkey0 != record.mkeys.end() ? mkey0->second.type : 0));
     return true;
 }
 

@@ -43,7 +43,6 @@ constexpr std::uint32_t kCompanionFirstMs = 1000;
 constexpr std::uint32_t kCompanionEveryMs = 300000;
 constexpr std::uint32_t kDisplaySettleMs = 1000;
 
-
 }  // namespace
 
 ZMainFrame2::ZMainFrame2(MainFrameServices services)
@@ -124,9 +123,9 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_keyboardPage = new ZKeyboardPage(
-        m_pages, QString::fromStdString(m_services.devicePicture
-                                            ? m_services.devicePicture("VELTRA_K900")
-                                            : std::string()));
+        m_pages,
+        QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
+                                                        : std::string()));
     m_pages->addWidget(m_keyboardPage);
     m_platePage = new ZDigitalPlatePage(
         m_pages, WorkAreaServices{m_displays,
