@@ -112,7 +112,9 @@ void ZExpressKeyPage::OnCmdMsg(const std::string& name, const Json::Value& paylo
     } else if (name == "MuxKeyDown") {
         OnMuxKeyDown(payload);
     } else if (name == "MKeyItemClick") {
-        if (!m_names.whileVisibleOnly || isVisible()) {
+        // Only the page whose list was clicked opens the editor: the other page may hold a
+        // list of its own from before.
+        if ((!m_names.whileVisibleOnly || isVisible()) && m_side->ShowingList()) {
             OpenEntryEditor();
         }
     } else if (name == "ZKeySettingPanel_OK") {

@@ -468,6 +468,13 @@ TEST_F(ExpressKeyPageEndToEndTest, AWheelGroupEditedFromTheListLandsInItsGroup) 
     EXPECT_EQ(mkey["group1"]["key1"]["SwitchFun"].asInt(), 0);
     EXPECT_NE(mkey["group0"]["key1"]["EKFunc"].asUInt(), 0x04u);
     EXPECT_EQ(mkey["MKeyType"].asInt(), 4);
+
+    // With its list closed the page leaves an entry click to the page whose list it was.
+    QTest::mouseClick(page, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    ASSERT_FALSE(side->isVisible());
+    PostCmdMsg("MKeyItemClick");
+    loop.RunPending();
+    EXPECT_FALSE(editor->isVisible());
 }
 
 TEST_F(ExpressKeyPageEndToEndTest, TheDriversGroupChangeSelectsTheGroupForTheShownProfileOnly) {
