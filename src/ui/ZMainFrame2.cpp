@@ -19,6 +19,7 @@
 #include "settings/AdCarousel.h"
 #include "settings/AppConfig.h"
 #include "settings/EmbeddedResources.h"
+#include "settings/ExpressKeySwitches.h"
 #include "settings/JsonFile.h"
 #include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
@@ -28,6 +29,7 @@
 #include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
+#include "ui/ZKeyboardPage.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
@@ -45,11 +47,6 @@ constexpr std::uint32_t kBatteryEveryMs = 180000;
 constexpr std::uint32_t kCompanionFirstMs = 1000;
 constexpr std::uint32_t kCompanionEveryMs = 300000;
 constexpr std::uint32_t kDisplaySettleMs = 1000;
-
-// The device types of tablet keyboards begin with one of these.
-bool IsKeyboardType(const std::string& type) {
-    return type.rfind("ORVEX_K", 0) == 0 || type.rfind("VELTRA_K", 0) == 0;
-}
 
 }  // namespace
 
@@ -130,7 +127,11 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages = new QStackedWidget(content);
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
+    m_keyboardPage = new ZKeyboardPage(
+        m_pages,
+        QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
+                                                        : std::string()));
+    m_pages->addWidget(m_keyboardPage);
     m_platePage = new ZDigitalPlatePage(
         m_pages, WorkAreaServices{m_displays,
                                   [this](const std::string& type) {
@@ -490,12 +491,11 @@ void ZMainFrame2::OnDevConnected() {
     const ZDevInfo& info = CurDevInfo();
     m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
                             info.Has(kDevBluetooth));
-    m_leftBar->ShowPagesFor(IsKeyboardType(info.sDevType));
+    m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
             return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kKeyboardPage))->SetPicture(picture(info.sDevType));
         static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {

@@ -23,6 +23,7 @@ class ZDevListPanel;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
 class ZKeySettingPanel2;
+class ZKeyboardPage;
 class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
@@ -65,6 +66,7 @@ public:
     int PageIndex() const;
     ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
@@ -113,6 +115,7 @@ private:
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
     ZDigitalPlatePage* m_platePage = nullptr;
+    ZKeyboardPage* m_keyboardPage = nullptr;
     platform::qt::QtDisplays m_displays;
     std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
