@@ -7,11 +7,14 @@
 #include <QTimer>
 
 #include <csignal>
+#include <filesystem>
+#include <iostream>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/CLogFile.h"
+#include "cli/CommandLineRun.h"
 #include "app/CmdMsgHub.h"
 #include "app/SingleInstance.h"
 #include "app/SysUtils.h"
@@ -21,6 +24,9 @@
 #include "platform/IEndpoints.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
+#include "platform/qt/X11GlobalHotKey.h"
+#include "system/AppListBuilder.h"
+#include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DataFolder.h"
@@ -29,6 +35,7 @@
 #include "settings/DeviceLayout.h"
 #include "settings/EmbeddedResources.h"
 #include "settings/ResourcePack.h"
+#include "settings/ZSettingsDocument.h"
 #include "settings/ZSettingsDriverBridge.h"
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
@@ -40,6 +47,7 @@
 #include "update/RegionFilter.h"
 #include "update/UpdateFetcher.h"
 #include "update/ZUpdateCheck.h"
+#include "update/InstallerDownload.h"
 
 namespace {
 
@@ -99,6 +107,30 @@ class NoTabletContext : public ITabletContext {
 public:
     void OpenTabletContext() override {}
     void CloseTabletContext() override {}
+};
+
+// The running copy's side of the command line: the document and the device model the pages
+// use, so an open window follows what a request changed.
+class AppCliContext : public ICliContext {
+public:
+    ZSettingsDocument& Document() override { return ZSettingsDocument::Instance(); }
+    std::string CurrentDeviceType() override { return CurDevInfo().sDevType; }
+    void ConfigReplaced() override { PostCmdMsg("DevConfigChanged"); }
+    bool Devices(std::vector<CliDevice>* devices, std::string*) override {
+        std::vector<std::string> uuids;
+        GetDeviceUUIDs(&uuids);
+        for (const std::string& uuid : uuids) {
+            ZDevInfo info;
+            if (DriverFindDevice(uuid, &info)) {
+                devices->push_back(
+                    {uuid, info.sDevType,
+                     DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
+                                       GetCurrentLanguage()),
+                     uuid == CurDevInfo().UUID});
+            }
+        }
+        return true;
+    }
 };
 
 const char* ShellResultText(platform::ShellResult result) {
@@ -176,6 +208,34 @@ void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& 
     AppLog().Write(std::string("RunAsAdmin: the elevated copy did not start (") +
                    ShellResultText(result) + "); this copy keeps running");
     instance.Acquire(instanceName);
+}
+
+std::optional<int> COrvexTabletApp::RunCommandLine(int argc, char** argv,
+                                                   platform::System& system,
+                                                   platform::IEndpoints& endpoints) {
+    platform::IKnownFolders& folders = *system.folders;
+    AppConfig::Instance().SetSources(ProgramAppConfigSources(
+        folders, [](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+            return FromArchive(kResourceZipCfg, kResourceZipCfgId, entry, bytes);
+        }));
+    AppConfig::Instance().LoadAppConfig();
+    const AppConfig& brand = AppConfig::Instance();
+    CommandLineSetup setup;
+    setup.program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "TabletSettings";
+    setup.programFolder = folders.ProgramFolder();
+    setup.dataFolder = ComputeDataFolder(folders, brand.GetBrandName());
+    std::error_code ec;
+    setup.workingFolder = std::filesystem::current_path(ec).string();
+    setup.brandName = brand.GetBrandName();
+    setup.wndMark = brand.GetWndMark();
+    setup.wndMarkValue = brand.GetWndMarkValue();
+    setup.version = update::kProgramVersion;
+    AppSettings::Instance().SetFilePath(setup.dataFolder + "/Setting.json");
+    AppSettings::Instance().LoadSettings();
+    setup.language = AppSettings::Instance().GetLanguage();
+    setup.showRequest = ZMainFrame2::kShowRequest;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return ::RunCommandLine(args, setup, endpoints, std::cout, std::cerr);
 }
 
 int COrvexTabletApp::Run() {
@@ -265,7 +325,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
+    MainFrameServices services{.loop = d.loop, .endpoints = d.endpoints, .profiles = profiles};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -281,9 +341,97 @@ int COrvexTabletApp::Run() {
     services.companionMessage = [&user](std::uint64_t dwData, const std::string& bytes) {
         return user.OnServerMessage(dwData, bytes);
     };
+    AppCliContext cliContext;
+    services.commandLineRequest = [&d, &cliContext](const std::string& bytes) {
+        AnswerCliRequest(bytes, cliContext, update::kProgramVersion, d.endpoints);
+    };
+    services.adPictures = [&user] {
+        std::vector<std::pair<std::string, std::string>> pictures;
+        for (const AdPicture& picture : user.AdList()) {
+            pictures.emplace_back(picture.imgSavePath, picture.url);
+        }
+        return pictures;
+    };
+    services.openAddress = [&d](const std::string& address) {
+        platform::ShellRequest request;
+        request.file = address;
+        if (!ShellStart(*d.system.processes, request)) {
+            AppLog().Write("cannot open " + address);
+        }
+    };
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
     };
+    platform::X11GlobalHotKey hotKey;
+    SysPageServices& system = services.system;
+    system.autostart = d.system.autostart.get();
+    system.executablePath = folders.ExecutablePath();
+    system.hotKey = &hotKey;
+    system.showMainWindow = [&window] { window->ShowWindow(); };
+    ZSettingsDocument& document = bridge.Document();
+    system.exportSettings = [&document](const std::string& path, std::string* reason) {
+        if (document.ExportSettingsDocument(path)) {
+            return true;
+        }
+        *reason = syspage::WriteFailureReason(path);
+        return false;
+    };
+    system.importSettings = [&document](const std::string& path, std::string* reason) {
+        if (document.ImportSettingsDocument(path)) {
+            return true;
+        }
+        *reason = syspage::ReadFailureReason(path);
+        if (reason->empty()) {
+            *reason = Translate("文件内容无法识别");
+        }
+        return false;
+    };
+    system.resetSettings = [&document](std::string* reason) {
+        if (document.ResetSettingsDocument()) {
+            return true;
+        }
+        *reason = syspage::WriteFailureReason(document.UserFilePath());
+        return false;
+    };
+    system.queueDiagnose = [&user] { user.QueueDiagnose(); };
+    system.checkUpdate = [&user](std::int64_t sender) { user.QueueUpdateCheck(sender, ""); };
+    system.openUrl = [&d](const std::string& url) {
+        platform::ShellRequest request;
+        request.file = url;
+        ShellStart(*d.system.processes, request);
+    };
+    system.startProgram = [&d](const std::string& path, const std::string& argument) {
+        int error = 0;
+        if (!FileExists(path) || !d.system.processes->Start(path, {argument}, &error)) {
+            AppLog().Write("SysSetting: cannot start " + path + " (" + NumberToText(error) + ")");
+        }
+    };
+    update::CurlInstallerTransfer installerTransfer;
+    services.installerTransfer = &installerTransfer;
+    services.installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
+    services.openFile = [&d](const std::string& path) {
+        platform::ShellRequest request;
+        request.file = path;
+        if (!ShellStart(*d.system.processes, request)) {
+            AppLog().Write("Update: the desktop did not open " + path);
+        }
+    };
+    services.runningApps = [programFolder, &folders] {
+        // Icons come from the desktop's application entries, read afresh for each list.
+        syspage::DesktopIconLookup icons(folders.SharedDataFolders());
+        AppConfig& config = AppConfig::Instance();
+        const auto entries = syspage::BuildAppList(
+            syspage::RunningExecutables({"/proc", programFolder, ::getuid()}), icons,
+            [&config](const std::string& name) { return config.IsSpecialApp(name); },
+            config.GetUnknownAppIcon());
+        std::vector<std::pair<std::string, std::string>> apps;
+        for (const syspage::AppListEntry& entry : entries) {
+            apps.emplace_back(entry.path, entry.icon);
+        }
+        return apps;
+    };
+    system.programFolder = programFolder;
+    system.version = update::kProgramVersion;
     // TABLET_TRAY=1 or 0 overrides what the desktop reports (headless runs and tests).
     const char* trayOverride = std::getenv("TABLET_TRAY");
     services.trayAvailable = trayOverride != nullptr ? std::string(trayOverride) == "1"
@@ -294,13 +442,14 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("window");
     // The window tells the companion server whether the user takes its messages.
     user.SetAdviceMessages(AppSettings::Instance().GetRecvAdviseMsg());
+    user.EnableFeedback(AppSettings::Instance().GetEnableFeedback());
     ShowMarker showMarker(d.probe);
     window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         window->move(screen->availableGeometry().center() - window->rect().center());
     }
     QObject::connect(window.get(), &ZMainFrame2::Finished, &d.qt, &QApplication::quit);
-    if (!trayAvailable) {
+    if (!trayAvailable || m_showAtStart) {
         window->show();
     }
     std::unique_ptr<QSocketNotifier> terminate;

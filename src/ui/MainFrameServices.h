@@ -4,14 +4,24 @@
 
 #include <json/value.h>
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/ZDevInfo.h"
 #include "platform/IEndpoints.h"
 #include "platform/IMainLoop.h"
+#include "ui/SysPageServices.h"
+
+class QWidget;
+
+namespace update {
+class IInstallerTransfer;
+}
 
 // The application profiles of a device type, as the settings document keeps them.
 class IProfileStore {
@@ -33,18 +43,36 @@ struct MainFrameServices {
     IProfileStore& profiles;
 
     // The name a device is shown under; its product name when not given.
-    std::function<std::string(const ZDevInfo&)> deviceDisplayName;
+    std::function<std::string(const ZDevInfo&)> deviceDisplayName{};
     // The picture file of a device or pen type; empty when there is none.
-    std::function<std::string(const std::string& type)> devicePicture;
+    std::function<std::string(const std::string& type)> devicePicture{};
     // "RunAsAdmin" with its payload (null, or 1 from the system page).
-    std::function<void(const Json::Value&)> runAsAdmin;
+    std::function<void(const Json::Value&)> runAsAdmin{};
     // Timer A: the silent update check, once a minute after start-up.
-    std::function<void()> silentUpdateCheck;
+    std::function<void()> silentUpdateCheck{};
     // Timer C: the companion server runs and knows this window.
-    std::function<void(platform::EndpointHandle window)> ensureCompanion;
+    std::function<void(platform::EndpointHandle window)> ensureCompanion{};
     // A copy-data message of the companion server; true when it brought a new
     // advertisement list.
-    std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage;
-    // Where no system tray exists the window is shown at start, so that it stays reachable.
+    std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage{};
+    // A command-line request of another copy (its message bytes).
+    std::function<void(const std::string& bytes)> commandLineRequest{};
+    // Where no system tray exists the window is shown at start, so that it stays reachable,
+    // and closing it ends the program.
     bool trayAvailable = true;
+    // The system settings page.
+    SysPageServices system{};
+    // The update dialog: the installer's transfer, where installers land, and the desktop's
+    // opener that installs one. Without a transfer no dialog is offered.
+    update::IInstallerTransfer* installerTransfer = nullptr;
+    std::string installerFolder{};
+    std::function<void(const std::string& path)> openFile{};
+    // The application list: the programs offered (path and icon).
+    std::function<std::vector<std::pair<std::string, std::string>>()> runningApps{};
+    // The file dialog for programs that are not running (tests stand in for it).
+    std::function<QString(QWidget* parent)> browseProgram{};
+    // The advertisement pictures the companion server downloaded: (file, link) pairs.
+    std::function<std::vector<std::pair<std::string, std::string>>()> adPictures{};
+    // Opens a web address with the desktop's handler.
+    std::function<void(const std::string& address)> openAddress{};
 };

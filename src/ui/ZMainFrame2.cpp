@@ -11,23 +11,33 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
+#include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "settings/AdCarousel.h"
 #include "settings/AppConfig.h"
 #include "settings/EmbeddedResources.h"
+#include "settings/ExpressKeySwitches.h"
 #include "settings/JsonFile.h"
 #include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
+#include "ui/ZAppListDlg.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
+#include "ui/ZKeyboardPage.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZSysSettingPage.h"
+#include "ui/ZSystemTabPage.h"
+#include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
+#include "ui/ZUpdateDlg.h"
 
 namespace {
 
@@ -37,11 +47,6 @@ constexpr std::uint32_t kBatteryEveryMs = 180000;
 constexpr std::uint32_t kCompanionFirstMs = 1000;
 constexpr std::uint32_t kCompanionEveryMs = 300000;
 constexpr std::uint32_t kDisplaySettleMs = 1000;
-
-// The device types of tablet keyboards begin with one of these.
-bool IsKeyboardType(const std::string& type) {
-    return type.rfind("ORVEX_K", 0) == 0 || type.rfind("VELTRA_K", 0) == 0;
-}
 
 }  // namespace
 
@@ -83,7 +88,7 @@ QWidget* ZMainFrame2::CreateUI() {
     connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
     connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
     connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
-    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { hide(); });
+    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { close(); });
 
     m_outer = new QStackedWidget(root);
     m_outer->setObjectName("ZMainFrame2_OuterSwitch");
@@ -95,8 +100,9 @@ QWidget* ZMainFrame2::CreateUI() {
         ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
     }
     m_disconnected = new ZDisconnectedPage(
-        m_outer, std::make_unique<AdCarousel>(adConfig, RegionCode(),
-                                              config.GetDisableAdPicLoop() != 0));
+        m_outer,
+        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0),
+        m_services.adPictures, m_services.openAddress);
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
@@ -121,13 +127,39 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages = new QStackedWidget(content);
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
+    m_keyboardPage = new ZKeyboardPage(
+        m_pages,
+        QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
+                                                        : std::string()));
+    m_pages->addWidget(m_keyboardPage);
+    m_platePage = new ZDigitalPlatePage(
+        m_pages, WorkAreaServices{m_displays,
+                                  [this](const std::string& type) {
+                                      return m_services.devicePicture ? m_services.devicePicture(type)
+                                                                      : std::string();
+                                  },
+                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                                  [this] { return m_devList && m_devList->isVisible(); }});
+    m_pages->addWidget(m_platePage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
+    m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
+    m_pages->addWidget(m_systemPage);
     row->addWidget(m_pages, 1);
-    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
+        m_pages->setCurrentIndex(page);
+        if (page == kSystemPage) {
+            m_systemPage->OnSelected();
+        }
+    });
     return content;
+}
+
+void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
+    // One calibration window, made at first use and kept.
+    if (!m_calibration) {
+        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+    }
+    m_calibration->ShowOn(monitor);
 }
 
 void ZMainFrame2::InitSize() {
@@ -196,7 +228,7 @@ void ZMainFrame2::InitWindow() {
 void ZMainFrame2::BuildTray() {
     m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
     m_tray->setObjectName("ZMainFrame2_Tray");
-    m_tray->setToolTip(QString::fromStdString(AppConfig::Instance().GetBrandName()));
+    UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
         if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
@@ -228,6 +260,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
         OnShowRequest();
         return;
     }
+    if (message.message == kCliRequestMessage) {
+        if (m_services.commandLineRequest) {
+            m_services.commandLineRequest(message.data);
+        }
+        return;
+    }
     if (message.message != platform::kCopyDataMessage) {
         return;
     }
@@ -241,9 +279,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
 }
 
 void ZMainFrame2::OnShowRequest() {
+    // A minimised window comes back the way it was before: maximised or not.
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
     if (m_wasMaximised) {
-        showMaximized();
+        state |= Qt::WindowMaximized;
     }
+    setWindowState(state);
     show();
     raise();
     activateWindow();
@@ -293,12 +334,15 @@ void ZMainFrame2::PlaceKeyEditor() {
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
-    // The window manager's close hides the window like the close button; only the tray
-    // menu's exit ends the program.
     if (!m_exiting) {
-        event->ignore();
-        hide();
-        return;
+        // With a tray, the close button and the window manager's close hide the window and
+        // only the tray menu's exit ends the program. Without one nothing else could end it.
+        if (m_services.trayAvailable) {
+            event->ignore();
+            hide();
+            return;
+        }
+        EndProgram();
     }
     ZBaseDialog::closeEvent(event);
 }
@@ -308,10 +352,14 @@ void ZMainFrame2::Exit() {
         return;
     }
     showMinimized();
+    EndProgram();
+    close();
+}
+
+void ZMainFrame2::EndProgram() {
     SendCmdMsg("MsgType_Exit");
     m_exiting = true;
     Teardown();
-    close();
     emit Finished();
 }
 
@@ -320,6 +368,7 @@ void ZMainFrame2::Teardown() {
         return;
     }
     m_tornDown = true;
+    m_updateDlg.reset();
     DriverStop();
     m_updateTimer.Stop();
     m_batteryTimer.Stop();
@@ -402,19 +451,32 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
     } else if (name == "ShowCfgWnd") {
         ShowWindow();
     } else if (name == "AppNeedUpdate") {
-        if (m_tray && payload.isObject()) {
-            m_tray->showMessage(QString::fromStdString(AppConfig::Instance().GetBrandName()),
-                                UiText::Tr("发现新版本，是否立即更新？"));
-        }
+        OfferUpdate(payload);
     } else if (name == "InstallNewVersion") {
         Exit();
     } else if (name == "MsgType_SkinChanged") {
         RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
     }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
 }
 
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
+    UpdateTrayTip();
     RefreshAppCombo();
     m_outer->setCurrentIndex(1);
     m_pages->show();
@@ -429,14 +491,11 @@ void ZMainFrame2::OnDevConnected() {
     const ZDevInfo& info = CurDevInfo();
     m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
                             info.Has(kDevBluetooth));
-    m_leftBar->ShowPagesFor(IsKeyboardType(info.sDevType));
+    m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
     if (m_services.devicePicture) {
         const auto picture = [this](const std::string& type) {
             return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
-        for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
-            static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
-        }
         static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
@@ -446,6 +505,7 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    UpdateTrayTip();
     m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();
@@ -494,16 +554,44 @@ void ZMainFrame2::AddApplication() {
     if (devType.empty()) {
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(this, UiText::Tr("选择程序"));
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    std::vector<ZAppListDlg::Entry> entries;
+    if (m_services.runningApps) {
+        for (auto& [path, icon] : m_services.runningApps()) {
+            entries.push_back({path, icon});
+        }
+    }
+    ZAppListDlg dialog(this, std::move(entries), m_services.browseProgram);
+    dialog.Create();
+    if (dialog.ShowModal() != ZAppListDlg::kChosen) {
         return;
     }
-    if (m_services.profiles.AddProfile(devType, file.toStdString()) < 0) {
+    // A press outside or a hub message ends the list without a choice; a program may also
+    // have gone since it was listed.
+    const std::string file = dialog.ChosenPath();
+    if (file.empty() || !QFileInfo(QString::fromStdString(file)).isFile()) {
+        return;
+    }
+    if (m_services.profiles.AddProfile(devType, file) < 0) {
         return;
     }
     Json::Value payload;
-    payload["app"] = file.toStdString();
+    payload["app"] = file;
     PostCmdMsg("AddOneNewApp", payload);
+}
+
+void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
+    if (!payload.isObject() || !payload["DownURL"].isString() ||
+        m_services.installerTransfer == nullptr) {
+        return;
+    }
+    if (!m_updateDlg) {
+        m_updateDlg = std::make_unique<ZUpdateDlg>(UpdateDlgServices{
+            m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
+            m_services.openFile});
+    }
+    const Json::Value& size = payload["DownSize"];
+    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
+                            size.isIntegral() ? size.asLargestInt() : 0);
 }
 
 void ZMainFrame2::OpenDeviceList() {

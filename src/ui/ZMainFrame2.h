@@ -2,7 +2,7 @@
 // (device, battery, Bluetooth), and the switch between the "no device" page and the device
 // pages. It is also the program's switchboard: driver and companion messages, hub messages,
 // the tray icon and a second copy's show request all arrive here. The program lives in the
-// tray; closing the window only hides it.
+// tray, where closing the window only hides it; without a tray, closing it ends the program.
 #pragma once
 
 #include <QPointer>
@@ -13,17 +13,23 @@
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
+#include "platform/qt/QtDisplays.h"
 #include "ui/MainFrameServices.h"
 #include "ui/ZBaseDialog.h"
 
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPlatePage;
 class ZDisconnectedPage;
 class ZKeySettingPanel2;
+class ZKeyboardPage;
+class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
+class ZSystemTabPage;
+class ZUpdateDlg;
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -50,7 +56,7 @@ public:
     void ShowWindow();
     // The tray menu's exit: open dialogs close, the window closes and the program ends.
     void Exit();
-    // The show request of a second copy.
+    // The show request of a second copy: a hidden or minimised window comes back as it was.
     void OnShowRequest();
 
     platform::EndpointHandle Endpoint() const;
@@ -58,6 +64,10 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
+    ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
+    ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -76,6 +86,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tray tip: the brand, and what is known of the driver while no device is there.
+    void UpdateTrayTip();
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
@@ -86,10 +98,14 @@ private:
     void RefreshAppCombo(const std::string& selectPath = {});
     void OpenDeviceList();
     void AddApplication();
+    void OfferUpdate(const Json::Value& payload);
     void SelectPage(Page page);
+    void OpenCalibration(const platform::Rect& monitor);
     void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
+    // Open dialogs close, the driver hears goodbye and the program's loop ends.
+    void EndProgram();
     void Teardown();
 
     MainFrameServices m_services;
@@ -98,9 +114,15 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPlatePage* m_platePage = nullptr;
+    ZKeyboardPage* m_keyboardPage = nullptr;
+    platform::qt::QtDisplays m_displays;
+    std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
+    ZSystemTabPage* m_systemPage = nullptr;
+    std::unique_ptr<ZUpdateDlg> m_updateDlg;
     QPointer<ZDevListPanel> m_devList;
     ZKeySettingPanel2* m_keyEditor = nullptr;
 

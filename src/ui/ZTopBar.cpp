@@ -7,6 +7,7 @@
 
 #include "settings/AppConfig.h"
 #include "ui/MainFrameLook.h"
+#include "ui/UiAppIcon.h"
 #include "ui/UiSkin.h"
 #include "ui/UiText.h"
 #include "ui/ZComboUI.h"
@@ -35,6 +36,7 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     m_apps = new ZComboUI(this);
     m_apps->setObjectName("CComboUI_AppList");
     m_apps->setMinimumWidth(260);
+    m_apps->setIconSize(QSize(20, 20));
     m_apps->setStyleSheet(MainFrameLook::AppComboStyle());
     row->addWidget(m_apps);
     connect(m_apps, &QComboBox::activated, this, [this](int item) {
@@ -47,12 +49,15 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     m_add->setObjectName("CButtonUI_AddApp");
     m_add->setCursor(Qt::PointingHandCursor);
     UiText::SetToolTip(m_add, "添加应用程序");
+    UiText::SetAccessibleName(m_add, "添加应用程序");
     connect(m_add, &QPushButton::clicked, this, &ZTopBar::AddClicked);
     row->addWidget(m_add);
     m_delete = new QPushButton(QString::fromUtf8("\u2212"), this);
     m_delete->setObjectName("CButtonUI_DeleApp");
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setEnabled(false);
+    UiText::SetToolTip(m_delete, "删除应用程序");
+    UiText::SetAccessibleName(m_delete, "删除应用程序");
     connect(m_delete, &QPushButton::clicked, this, [this] {
         const QString path = m_apps->currentData().toString();
         if (!path.isEmpty()) {
@@ -78,6 +83,10 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
     }
     row->addWidget(close);
+    UiText::SetAccessibleName(minimise, "最小化");
+    UiText::SetAccessibleName(m_maximise, "最大化");
+    UiText::SetAccessibleName(m_restore, "还原");
+    UiText::SetAccessibleName(close, "关闭");
     connect(minimise, &QPushButton::clicked, this, &ZTopBar::MinimiseClicked);
     connect(m_maximise, &QPushButton::clicked, this, &ZTopBar::MaximiseClicked);
     connect(m_restore, &QPushButton::clicked, this, &ZTopBar::RestoreClicked);
@@ -91,7 +100,7 @@ void ZTopBar::SetProfiles(bool haveDevice, const std::vector<std::string>& appPa
     m_add->setEnabled(haveDevice);
     for (std::size_t i = 0; i < appPaths.size(); ++i) {
         const QString path = QString::fromStdString(appPaths[i]);
-        m_apps->addItem(QFileInfo(path).fileName(), path);
+        m_apps->addItem(UiAppIcon::Of(appPaths[i]), QFileInfo(path).fileName(), path);
         m_apps->setItemData(static_cast<int>(i) + 1, path, Qt::ToolTipRole);
     }
     m_apps->setCurrentIndex(current + 1);

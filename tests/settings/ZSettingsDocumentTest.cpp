@@ -307,6 +307,26 @@ TEST_F(SettingsDocumentTest, CurrentDeviceWritesAnnounceTheChangeAndExplicitOnes
     EXPECT_TRUE(Posted().empty());
 }
 
+TEST_F(SettingsDocumentTest, ACalibrationThatCannotBeSavedKeepsTheOldOneAndPostsNothing) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.type = "VT640W";
+    ASSERT_TRUE(doc->WriteCurrentCalibration({1, 2, 3, 4, 5, 6}));
+    Posted();
+    const std::string before = UserFileText();
+    writer = [](const std::string&, const std::string&) { return false; };
+    auto failing = Make();
+    ASSERT_TRUE(failing->LoadSettingsDocument());
+    EXPECT_FALSE(failing->WriteCurrentCalibration({65536, 0, 0, 0, 65536, 0}));
+    EXPECT_FALSE(failing->ClearCurrentCalibration());
+    std::vector<std::int32_t> calibration;
+    ASSERT_TRUE(failing->ReadCalibration("VT640W", &calibration));
+    EXPECT_EQ(calibration, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(UserFileText(), before);
+}
+
 TEST_F(SettingsDocumentTest, TheActiveGroupChangesInMemoryAndIsSavedWithTheNextWrite) {
     PutUserFile(factory);
     auto doc = Make();

@@ -4,16 +4,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -23,15 +32,26 @@
 #include "app/SysUtils.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
 #include "settings/DeviceCaps.h"
 #include "settings/DeviceDisplayName.h"
 #include "settings/JsonFile.h"
+#include "support/LocalHttpsServer.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
+#include "ui/ZAppListDlg.h"
+#include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeySettingPanel2.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZMainFrame2.h"
+#include "ui/ZScreenCalibrateDlg.h"
+#include "ui/ZScreenMappingUI.h"
+#include "ui/ZUpdateDlg.h"
+#include "update/InstallerDownload.h"
 
 namespace {
 
@@ -61,6 +81,39 @@ ZDevInfo ShippedDevice(const std::string& type, const std::string& renamedType =
     return {};
 }
 
+// The update dialog's transfer, set by the tests that download.
+struct ForwardingTransfer : update::IInstallerTransfer {
+    update::IInstallerTransfer* inner = nullptr;
+    update::TransferResult Fetch(const std::string& url, int fd, const Progress& progress,
+                                 const std::atomic<bool>& cancel) override {
+        return inner != nullptr ? inner->Fetch(url, fd, progress, cancel)
+                                : update::TransferResult{false, "no transfer"};
+    }
+};
+
+// Endpoints whose window endpoint takes messages from the test, as from another process.
+class WindowEndpoints : public FakeEndpoints {
+public:
+    static constexpr platform::EndpointHandle kWindow = 4001;
+
+    std::unique_ptr<platform::IEndpoint> Create(const platform::EndpointProperties&,
+                                                platform::IMainLoop&,
+                                                platform::EndpointReceiver receiver) override {
+        m_receiver = std::move(receiver);
+        return std::make_unique<Endpoint>();
+    }
+    void Receive(const platform::EndpointMessage& message) {
+        ASSERT_TRUE(m_receiver) << "the window opened no endpoint";
+        m_receiver(message);
+    }
+
+private:
+    struct Endpoint : platform::IEndpoint {
+        platform::EndpointHandle Handle() const override { return kWindow; }
+    };
+    platform::EndpointReceiver m_receiver;
+};
+
 struct FakeProfiles : IProfileStore {
     std::map<std::string, std::vector<std::string>> apps;
     std::vector<std::string> ListProfiles(const std::string& devType) override { return apps[devType]; }
@@ -83,13 +136,15 @@ struct FakeProfiles : IProfileStore {
 
 class MainFrameTest : public ::testing::Test {
 protected:
-    MainFrameTest()
-        : config(AppConfigSources{
-              [](const std::string& entry, std::vector<std::uint8_t>* bytes) {
-                  *bytes = FileBytes(kSource + "/data/cfg/" + entry);
-                  return !bytes->empty();
-              },
-              dir.Path(), dir.Path(), {}}),
+    explicit MainFrameTest(bool trayAvailable = false)
+        : config(AppConfigSources{[](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+                                      *bytes = FileBytes(kSource + "/data/cfg/" + entry);
+                                      return !bytes->empty();
+                                  },
+                                  dir.Path(),
+                                  dir.Path(),
+                                  {},
+                                  {dir / "share"}}),
           link(DriverLinkServices{loop, endpoints, processes, defaults, tablet},
                DriverLinkConfig{dir.Path(), dir.Path(), "Veltra", Json::Value()}) {
         config.Config().LoadAppConfig();
@@ -110,11 +165,33 @@ protected:
         endpoints.SetDriver(77);
         link.Device().ConnectDriver();
 
-        MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false};
+        MainFrameServices services{.loop = loop, .endpoints = endpoints, .profiles = profiles};
+        services.trayAvailable = trayAvailable;
+        CreateFolders(dir / "installers");
+        services.installerTransfer = &transfer;
+        services.installerFolder = dir / "installers";
+        services.openFile = [this](const std::string& path) { installed.push_back(path); };
+        services.runningApps = [this] { return runningApps; };
+        services.browseProgram = [this](QWidget*) { return browsed; };
         services.deviceDisplayName = [](const ZDevInfo& info) {
             return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                      "English");
         };
+        // The companion server's picture list, kept as the companion link keeps it.
+        services.companionMessage = [this](std::uint64_t dwData, const std::string& bytes) {
+            const Json::Value message = ParseJson(bytes);
+            if (dwData != ZMainFrame2::kCompanionMagic || message["cmd"].asInt() != 6245) {
+                return false;
+            }
+            adPictures.clear();
+            for (const Json::Value& picture : message["data"]) {
+                adPictures.emplace_back(picture["ImgSavePath"].asString(),
+                                        picture["url"].asString());
+            }
+            return true;
+        };
+        services.adPictures = [this] { return adPictures; };
+        services.openAddress = [this](const std::string& address) { opened.push_back(address); };
         window = std::make_unique<ZMainFrame2>(std::move(services));
         window->Create();
         window->show();
@@ -142,13 +219,24 @@ protected:
     AppConfig::ScopedInstance config;
     ZCapabilityTable::ScopedInstance caps;
     platform::ManualMainLoop loop;
-    FakeEndpoints endpoints;
+    WindowEndpoints endpoints;
     FakeProcesses processes;
     FakeDefaults defaults;
     FakeTablet tablet;
     FakeProfiles profiles;
     DriverLinkScope link;
+    std::vector<std::pair<std::string, std::string>> adPictures;
+    std::vector<std::string> opened;
+    ForwardingTransfer transfer;
+    std::vector<std::string> installed;
+    std::vector<std::pair<std::string, std::string>> runningApps;
+    QString browsed;
     std::unique_ptr<ZMainFrame2> window;
+};
+
+class MainFrameInTrayTest : public MainFrameTest {
+protected:
+    MainFrameInTrayTest() : MainFrameTest(true) {}
 };
 
 TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePages) {
@@ -168,6 +256,31 @@ TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePage
     EXPECT_FALSE(window->IsOnline());
 }
 
+TEST_F(MainFrameTest, TheTabletPagesWorkAreaTabCalibratesAPenDisplayOverItsMonitor) {
+    Connect(ShippedDevice("VELTRA_P16"));
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_DigitalPlate"), Qt::LeftButton);
+    EXPECT_EQ(window->PageIndex(), ZMainFrame2::kTabletPage);
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_WorkArea"), Qt::LeftButton);
+    ASSERT_NE(window->PlatePage(), nullptr);
+    EXPECT_EQ(window->PlatePage()->CurrentTab(), ZDigitalPlatePage::kWorkAreaTab);
+    EXPECT_EQ(window->PlatePage()->WorkAreaPage()->MappingControl()->Controller().Thumbnails().size(),
+              static_cast<std::size_t>(QGuiApplication::screens().size()));
+
+    endpoints.Clear();
+    auto* calibrate = Find<QPushButton>("CButtonUI_ZWorkAreaPage_DigitalScreenCalibrate");
+    ASSERT_FALSE(calibrate->isHidden());
+    QTest::mouseClick(calibrate, Qt::LeftButton);
+    loop.RunPending();
+    ASSERT_NE(window->Calibration(), nullptr);
+    EXPECT_TRUE(window->Calibration()->isVisible());
+    EXPECT_EQ(window->Calibration()->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_CalibrateBegin});
+    QTest::mouseClick(window->Calibration()->findChild<QPushButton*>("ZScreenCalibrateDlg_ButtonUI_Close"),
+                      Qt::LeftButton);
+    EXPECT_FALSE(window->Calibration()->isVisible());
+    EXPECT_EQ(endpoints.SentCmds(), (std::vector<int>{CMD_DRV_CalibrateBegin, CMD_DRV_CalibrateEnd}));
+}
+
 TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPage) {
     const struct {
         const char* type;
@@ -185,9 +298,12 @@ TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPa
     }
 }
 
-TEST_F(MainFrameTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
+TEST_F(MainFrameInTrayTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
+    ASSERT_TRUE(window->TrayIcon()->isVisible()) << "TABLET_TRAY=1 shows the tray icon";
+    window->show();
     QTest::mouseClick(Find<QAbstractButton>("CButtonUI_Close"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
+    window->show();
     window->close();  // the window manager's close hides as well
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(endpoints.SentCmds().empty());
@@ -197,6 +313,120 @@ TEST_F(MainFrameTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
     window->TrayIcon()->contextMenu()->actions().front()->trigger();
     EXPECT_TRUE(finished);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21});
+}
+
+// Without a tray nothing but the window could end the program: closing it does, with the
+// same goodbye as the tray menu's exit.
+class MainFrameWithoutTrayTest : public MainFrameTest,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainFrameWithoutTrayTest, ClosingTheWindowEndsTheProgram) {
+    ASSERT_FALSE(window->TrayIcon()->isVisible());
+    HubRecorder hubSeen;
+    bool finished = false;
+    QObject::connect(window.get(), &ZMainFrame2::Finished, [&] { finished = true; });
+    if (std::string(GetParam()) == "caption button") {
+        QTest::mouseClick(Find<QAbstractButton>("CButtonUI_Close"), Qt::LeftButton);
+    } else {
+        window->close();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(hubSeen.Count("MsgType_Exit"), 1) << "open dialogs close";
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21}) << "the driver hears goodbye once";
+    window.reset();
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21});
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptionAndWindowManager, MainFrameWithoutTrayTest,
+                         ::testing::Values("caption button", "window manager"));
+
+TEST_F(MainFrameTest, AShowRequestBringsTheWindowBackAsItWas) {
+    platform::EndpointMessage request;
+    request.message = ZMainFrame2::kShowRequest;
+    request.posted = true;
+    const struct {
+        const char* before;
+        bool maximised;
+        bool minimised;
+        bool hidden;
+    } cases[] = {
+        {"minimised", false, true, false},
+        {"minimised from maximised", true, true, false},
+        {"hidden in the tray", false, false, true},
+        {"hidden while maximised", true, false, true},
+        {"maximised and in front", true, false, false},
+    };
+    for (const auto& c : cases) {
+        window->showNormal();
+        if (c.maximised) window->showMaximized();
+        if (c.minimised) window->showMinimized();
+        if (c.hidden) window->hide();
+        endpoints.Receive(request);
+        EXPECT_TRUE(window->isVisible()) << c.before;
+        EXPECT_FALSE(window->isMinimized()) << c.before;
+        EXPECT_EQ(window->isMaximized(), c.maximised) << c.before;
+    }
+}
+
+TEST_F(MainFrameTest, TheApplicationComboShowsEachProgramsIcon) {
+    const std::string share = dir / "share";
+    std::filesystem::create_directories(share + "/applications");
+    std::filesystem::create_directories(share + "/pixmaps");
+    ASSERT_TRUE(WriteWholeFile(share + "/applications/krita.desktop",
+                               "[Desktop Entry]\nType=Application\nExec=krita %F\nIcon=krita\n"));
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(share + "/pixmaps/krita.png")));
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita", "/opt/tools/no-entry"};
+    Connect(ShippedDevice("VELTRA_T860W"));
+
+    auto* combo = Find<QComboBox>("CComboUI_AppList");
+    ASSERT_EQ(combo->count(), 3);
+    const auto colour = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    EXPECT_TRUE(combo->itemIcon(0).isNull()) << "all programs has no icon";
+    EXPECT_EQ(colour(combo->itemIcon(1)), QColor(Qt::red)) << "the desktop entry's icon";
+    ASSERT_FALSE(combo->itemIcon(2).isNull()) << "the unknown-application icon";
+    EXPECT_FALSE(combo->itemIcon(2).pixmap(16, 16).isNull());
+    EXPECT_NE(colour(combo->itemIcon(2)), QColor(Qt::red));
+}
+
+TEST_F(MainFrameTest, TheCompanionServersPicturesReachTheNoDevicePageAndOpenTheirLinks) {
+    std::filesystem::create_directories(dir / "ads");
+    QImage blue(64, 32, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(dir / "ads/one.png")));
+    Json::Value list;
+    list["cmd"] = 6245;
+    list["data"][0]["ImgSavePath"] = dir / "ads/one.png";
+    list["data"][0]["url"] = "https://shop.example/one";
+    list["data"][1]["ImgSavePath"] = dir / "ads/missing.png";
+    list["data"][1]["url"] = "file:///etc/passwd";
+    platform::EndpointMessage message;
+    message.message = platform::kCopyDataMessage;
+    message.dwData = ZMainFrame2::kCompanionMagic;
+    message.data = list.toStyledString();
+    endpoints.Receive(message);
+    loop.RunPending();
+
+    auto* page = window->findChild<ZDisconnectedPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->findChild<QAbstractButton*>("COptionUI_Dot1"), nullptr)
+        << "one dot per picture";
+    EXPECT_EQ(page->findChild<QAbstractButton*>("COptionUI_Dot2"), nullptr);
+    EXPECT_EQ(page->CurrentLink(), "https://shop.example/one");
+    auto* picture = page->findChild<QLabel*>("AdPicControlUI");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example/one"});
+
+    // The second file is gone: the fallback picture shows and its link is no web address.
+    page->findChild<QAbstractButton*>("COptionUI_Dot1")->click();
+    EXPECT_EQ(page->CurrentIndex(), 1);
+    EXPECT_EQ(page->CurrentPicture(), AdCarousel::kFallbackPicture);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1u) << "only web addresses are opened";
 }
 
 TEST_F(MainFrameTest, BatteryLevelIsAskedTenSecondsAfterStartAndThenEveryThreeMinutes) {
@@ -307,6 +537,228 @@ TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACo
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(editor->OwnerName().empty());
     EXPECT_EQ(commits, 0);
+}
+
+}  // namespace
+
+namespace {
+
+QPushButton* VisibleButton(QWidget* root, const char* name) {
+    for (QPushButton* button : root->findChildren<QPushButton*>(name)) {
+        if (button->isVisible()) {
+            return button;
+        }
+    }
+    ADD_FAILURE() << "no visible " << name;
+    return nullptr;
+}
+
+TEST_F(MainFrameTest, AnUpdateOfferIsDownloadedOverHttpsAndHandedToTheDesktop) {
+    const std::string installer(300 * 1024, 'I');
+    std::atomic<int> cutNext{0};
+    LocalHttpsServer server(
+        [&](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = installer;
+            if (cutNext.exchange(0) != 0) {
+                response.cutAfter = 4096;
+            }
+            return response;
+        },
+        dir / "server.pem");
+    update::CurlInstallerTransfer curl({server.CertificateFile()});
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["SenderID"] = 0;
+    offer["DownURL"] = server.Url("/dl/tablet-setup.deb");
+    offer["DownSize"] = static_cast<Json::Int64>(installer.size());
+
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(dialog->size(), QSize(500, 218));
+    EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kOfferPage);
+    const auto runUntilPage = [&](int page) {
+        return WaitUntil([&] {
+            loop.RunPending();
+            return dialog->CurrentPage() == page;
+        });
+    };
+
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kDownloadPage);
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kInstallPage));
+    EXPECT_EQ(dialog->ProgressPercent(), 100);
+    EXPECT_EQ(dialog->findChild<QLabel*>("ZUpdateDlg_CLabelUI_DownProgress")->text(), "100%");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir / "installers/tablet-setup.deb", &bytes));
+    EXPECT_EQ(bytes, installer);
+
+    // A second offer: the connection is cut, the failure page offers to try again.
+    ::unlink((dir / "installers/tablet-setup.deb").c_str());
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kOfferPage);
+    cutNext = 1;
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kFailedPage));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb"));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb.temp"));
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kInstallPage));
+    EXPECT_TRUE(FileExists(dir / "installers/tablet-setup.deb"));
+
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Install"), Qt::LeftButton);
+    EXPECT_EQ(installed, std::vector<std::string>{dir / "installers/tablet-setup.deb"});
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(MainFrameTest, AnInstallerAddressThatIsNotHttpsEndsOnTheFailurePage) {
+    update::CurlInstallerTransfer curl;
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["DownURL"] = "http://127.0.0.1:9/setup.deb";
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] {
+        loop.RunPending();
+        return dialog->CurrentPage() == ZUpdateDlg::kFailedPage;
+    }));
+    // A disconnected device closes the dialog.
+    PostCmdMsg("DevDisConnected");
+    loop.RunPending();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(MainFrameTest, ExitDuringADownloadCancelsIt) {
+    LocalHttpsServer server(
+        [](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = std::string(64 * 1024, 'I');
+            response.cutAfter = 1024;
+            response.hang = true;
+            return response;
+        },
+        dir / "server.pem");
+    // No stall limit to speak of: only the cancel can end this download in time.
+    update::CurlTransferSettings settings{server.CertificateFile()};
+    settings.stallSeconds = 3600;
+    update::CurlInstallerTransfer curl(settings);
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["DownURL"] = server.Url("/dl/tablet-setup.deb");
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !server.Targets().empty(); }));
+    window->Exit();  // tears the dialog down, which waits for the worker
+    EXPECT_EQ(window->UpdateDialog(), nullptr);
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb"));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb.temp"));
+}
+
+// The list dialog runs modally; the test acts on it once it is shown.
+void WhenListShown(const std::function<void(ZAppListDlg*)>& act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* list = qobject_cast<ZAppListDlg*>(widget); list != nullptr && list->isVisible()) {
+                act(list);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the application list is not shown";
+    });
+}
+
+TEST_F(MainFrameTest, AddApplicationThroughTheListDialog) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    const std::string program = dir / "paint";
+    WriteWholeFile(program, "#!/bin/sh\n");
+    ::chmod(program.c_str(), 0755);
+    runningApps = {{program, "paint"}, {"/usr/bin/gone-since", "gone"}};
+
+    // Double click on an entry ends the list with it; the profile is added.
+    WhenListShown([](ZAppListDlg* list) {
+        const auto items = list->findChildren<QPushButton*>("ButtonUI_AppItem");
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0]->text(), "paint");
+        QTest::mouseDClick(items[0], Qt::LeftButton);
+    });
+    PostCmdMsg("CMD_AddApp");
+    loop.RunPending();
+    EXPECT_EQ(profiles.apps["VELTRA_T860W"], std::vector<std::string>{program});
+
+    // A listed program that no longer exists is not added.
+    WhenListShown([](ZAppListDlg* list) {
+        QTest::mouseDClick(list->findChildren<QPushButton*>("ButtonUI_AppItem")[1], Qt::LeftButton);
+    });
+    PostCmdMsg("CMD_AddApp");
+    loop.RunPending();
+    EXPECT_EQ(profiles.apps["VELTRA_T860W"].size(), 1u);
+
+    // Close ends with 2 and nothing is added, even after a single click.
+    WhenListShown([](ZAppListDlg* list) {
+        QTest::mouseClick(list->findChildren<QPushButton*>("ButtonUI_AppItem")[0], Qt::LeftButton);
+        QTest::mouseClick(list->findChild<QAbstractButton*>("ButtonUI_Close"), Qt::LeftButton);
+    });
+    PostCmdMsg("CMD_AddApp");
+    loop.RunPending();
+    EXPECT_EQ(profiles.apps["VELTRA_T860W"].size(), 1u);
+}
+
+TEST(AppListDlgTest, ChoosingBrowsingAndEnding) {
+    TempDir dir;
+    const std::string tool = dir / "tool";
+    WriteWholeFile(tool, "#!/bin/sh\n");
+    ::chmod(tool.c_str(), 0755);
+    WriteWholeFile(dir / "notes.txt", "text");
+    QString browsed;
+    ZAppListDlg list(nullptr, {{"/usr/bin/krita", "krita"}, {"/opt/w/Setup.EXE", "setup"}},
+                     [&browsed](QWidget*) { return browsed; });
+    list.Create();
+    EXPECT_EQ(list.size(), QSize(355, 420));
+    int result = 0;
+    QObject::connect(&list, &QDialog::finished, [&result](int code) { result = code; });
+    list.show();
+    const auto items = list.findChildren<QPushButton*>("ButtonUI_AppItem");
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), "Setup");
+    EXPECT_FALSE(items[0]->accessibleName().isEmpty());
+
+    // A single click chooses and keeps the list open.
+    QTest::mouseClick(items[1], Qt::LeftButton);
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.ChosenPath(), "/opt/w/Setup.EXE");
+
+    // Browsing: cancelled, or a file that is not a program, keeps the list open.
+    auto* browse = list.findChild<QPushButton*>("ButtonUI_Browse");
+    for (const QString& file : {QString(), QString::fromStdString(dir / "notes.txt")}) {
+        browsed = file;
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(list.ChosenPath(), "/opt/w/Setup.EXE");
+    }
+    browsed = QString::fromStdString(tool);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(result, ZAppListDlg::kChosen);
+    EXPECT_EQ(list.ChosenPath(), tool);
+
+    // A device that goes away ends the list with 1 and the choice so far.
+    list.show();
+    QTest::mouseClick(items[0], Qt::LeftButton);
+    list.OnCmdMsg("DevDisConnected", Json::Value());
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(result, ZAppListDlg::kChosen);
+    EXPECT_EQ(list.ChosenPath(), "/usr/bin/krita");
 }
 
 }  // namespace

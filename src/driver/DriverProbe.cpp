@@ -1,4 +1,4 @@
-#include "DriverProbe.h"
+#include "driver/DriverProbe.h"
 
 #include <unistd.h>
 
@@ -121,6 +121,9 @@ void DriverProbe::Finish() {
     if (m_timer != 0) {
         m_loop.StopTimer(m_timer);
         m_timer = 0;
+    }
+    if (m_goodbye && m_findings.answers && m_endpoint) {
+        SendCommand(CMD_DRV_Unregister, "");
     }
     // The endpoint goes with the probe: the driver's later notifications belong to the
     // settings program.
