@@ -25,6 +25,7 @@
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeyOverlays.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
@@ -197,6 +198,9 @@ void ZMainFrame2::InitWindow() {
         m_displayTimer.Start(kDisplaySettleMs);
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+
+    // The key value overlays; the group list hears of devices from the start.
+    m_overlays = std::make_unique<ZKeyOverlays>(m_services.loop, m_displays);
 
     // 7. Find or start the driver.
     DriverStartWork();
@@ -448,6 +452,8 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         RefreshAppCombo();
     } else if (name == "DriverStateChanged") {
         UpdateTrayTip();
+    } else if (m_overlays) {
+        m_overlays->OnDriverEvent(name, payload);
     }
 }
 
