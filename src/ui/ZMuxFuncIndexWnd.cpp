@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint32_t kTickMs = 1000;
 // The devices have one multi-function key.
 constexpr int kMuxKey = 0;
-const QColor kSeparator(0x44, 0x44, 0x44);
+const QColor kSeparator(0x55, 0x55, 0x55);
 
 std::string TranslateText(const std::string& source) {
     return Translate(source);
@@ -111,6 +111,8 @@ void ZMuxFuncIndexWnd::Build(const std::string& appPath, bool currentProfile, in
         delete item;
     }
     m_highlighted = -1;
+    // A short list sits in the middle of the window; a long one scrolls to the current group.
+    m_rows->addStretch(1);
     const std::string devType = CurDevInfo().sDevType;
     ExpressKeyRecord keys;
     const ZSettingsDocument& document = ZSettingsDocument::Instance();

@@ -385,3 +385,38 @@ TEST_F(KeyOverlayTest, GroupWindowReadsTheApplicationsProfileAndRebuildsOnlyWhil
 }
 
 }  // namespace
+
+namespace {
+
+// Pictures of the windows for a look by eye, written when TABLET_SHOTS_DIR names a folder.
+class KeyOverlayScreenshots : public KeyOverlayTest {
+protected:
+    void SetUp() override {
+        const char* folder = std::getenv("TABLET_SHOTS_DIR");
+        if (folder == nullptr) GTEST_SKIP() << "TABLET_SHOTS_DIR names the folder for the pictures";
+        shots = folder;
+        const char* language = std::getenv("TABLET_SHOTS_LANGUAGE");
+        if (language != nullptr) language_->SetCurrentLanguage(language);
+    }
+    void Shoot(QWidget* widget, const std::string& name) {
+        QApplication::processEvents();
+        ASSERT_TRUE(widget->grab().save(QString::fromStdString(shots + "/" + name + ".png")));
+    }
+    LanguageTable* language_ = &LanguageTable::Instance();
+    std::string shots;
+};
+
+TEST_F(KeyOverlayScreenshots, HardKeyPopupAndGroupWindow) {
+    ShowHardKey(0);
+    ASSERT_TRUE(PopupShown());
+    Shoot(overlays->HardKeyPopup(), "overlay-hardkey-popup");
+    SetHardKey0(kWheel, -1, Named(std::string(60, 'W') + " very long custom name"));
+    ShowHardKey(0);
+    Shoot(overlays->HardKeyPopup(), "overlay-hardkey-popup-long");
+    Connect(kWheel);
+    MuxKeyDown(1);
+    ASSERT_TRUE(overlays->GroupWindow()->isVisible());
+    Shoot(overlays->GroupWindow(), "overlay-group-window");
+}
+
+}  // namespace
