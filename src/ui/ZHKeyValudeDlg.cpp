@@ -53,11 +53,13 @@ void ZHKeyValudeDlg::InitWindow() {
 
 void ZHKeyValudeDlg::ShowText(const QString& text) {
     m_text = text;
+    m_textPending = true;
     show();
     PostCmdMsg("ShowText");
 }
 
 void ZHKeyValudeDlg::HidePopup() {
+    m_textPending = false;
     m_timer.Stop();
     hide();
 }
@@ -68,6 +70,9 @@ QString ZHKeyValudeDlg::ShownText() const {
 
 void ZHKeyValudeDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
     if (name == "ShowText") {
+        // A key let go before its text arrived keeps the popup hidden.
+        if (!m_textPending) return;
+        m_textPending = false;
         Place();
         m_ticks = 0;
         m_timer.Start(kTickMs);

@@ -45,4 +45,5 @@ private:
     QLabel* m_label = nullptr;
     TimerSlot m_timer;
     int m_ticks = 0;
+    bool m_textPending = false;
 };

@@ -316,6 +316,22 @@ TEST_F(KeyOverlayTest, PopupHidesAfterTwentyTicksRestartsOnNewTextAndAtOnceOnKey
     EXPECT_FALSE(PopupShown());
 }
 
+TEST_F(KeyOverlayTest, KeyLetGoBeforeTheTextArrivesLeavesThePopupHidden) {
+    // Both events queued at once, as a quick press and release reach the hub.
+    Json::Value down;
+    down["DevRDCode"] = kWheel;
+    down["HKeyIndex"] = 0;
+    PostCmdMsg("ShowHKeyValue", down);
+    Json::Value up;
+    up["DevRDCode"] = kWheel;
+    PostCmdMsg("TouchHKeyUP", up);
+    loop.RunPending();
+    EXPECT_FALSE(PopupShown());
+    EXPECT_FALSE(loop.IsTimerRunning(overlays->HardKeyPopup()->TimerId()));
+    ShowHardKey(0);
+    EXPECT_TRUE(PopupShown()) << "the next press shows it again";
+}
+
 TEST_F(KeyOverlayTest, PopupShowsNothingForKeysOutsideTheModelOrWithoutAFunction) {
     ShowHardKey(-1);
     ShowHardKey(kKeySlots);
