@@ -367,6 +367,11 @@ TEST_F(KeyOverlayTest, GroupWindowHighlightsTheReportedGroupAndHidesAfterThreeTi
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->height(), 30);
 
+    MuxKeyDown(9);  // a group the key does not have: the list without a highlight
+    EXPECT_TRUE(groups->isVisible());
+    EXPECT_EQ(groups->Highlighted(), -1);
+    EXPECT_EQ(groups->Groups().size(), 2);
+
     loop.Advance(2000);
     MuxKeyDown(0);  // restarts the count
     loop.Advance(2000);
