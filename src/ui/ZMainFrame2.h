@@ -22,6 +22,7 @@ class ZBottomBar;
 class ZDevListPanel;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
+class ZKeyOverlays;
 class ZKeySettingPanel2;
 class ZKeyboardPage;
 class ZScreenCalibrateDlg;
@@ -68,6 +69,7 @@ public:
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
     ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
+    ZKeyOverlays* Overlays() const { return m_overlays.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -118,6 +120,7 @@ private:
     ZKeyboardPage* m_keyboardPage = nullptr;
     platform::qt::QtDisplays m_displays;
     std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
+    std::unique_ptr<ZKeyOverlays> m_overlays;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
