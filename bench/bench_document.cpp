@@ -7,10 +7,14 @@
 
 #include <json/writer.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
+#include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
+#include "platform/ManualMainLoop.h"
 #include "settings/ZSettingsDocument.h"
 
 namespace {
@@ -102,12 +106,17 @@ void BM_PenChangeAndSave(benchmark::State& state) {
         state.SkipWithError("document did not load");
         return;
     }
+    // The whole change as the pen page makes it: read, write, save and post "UIConfigChanged".
+    CmdMsgHub::ScopedInstance hub;
+    platform::ManualMainLoop loop;
+    hub.Hub().SetHubWindow(&loop);
     std::int32_t n = 0;
     for (auto _ : state) {
         PenRecord pen;
-        doc.ReadPenRecord("VT7003", 17, &pen);
+        doc.ReadCurrentPenRecord(&pen);
         pen.ctr0X = ++n % 8192;
-        doc.WritePenRecord("VT7003", 17, pen);
+        doc.WriteCurrentPenRecord(pen);
+        loop.RunPending();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
 }
@@ -136,6 +145,35 @@ void BM_SafeWriteOfTheSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SafeWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
+// Keeps the mean real time of every benchmark while the console shows the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0) {
+                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> times;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto change = reporter.times.find("BM_PenChangeAndSave");
+    const auto safe = reporter.times.find("BM_SafeWriteOfTheSameBytes");
+    if (change != reporter.times.end() && safe != reporter.times.end() && safe->second > 0) {
+        std::printf("pen change / safe write of the same bytes: %.2f (target at most 2)\n",
+                    change->second / safe->second);
+    }
+    return 0;
+}

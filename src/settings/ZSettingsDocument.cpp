@@ -1,12 +1,11 @@
 #include "settings/ZSettingsDocument.h"
 
-#include <json/writer.h>
-
 #include <utility>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
+#include "settings/CompactJson.h"
 #include "settings/JsonFields.h"
 
 namespace {
@@ -15,8 +14,7 @@ const char kConfigChanged[] = "UIConfigChanged";
 
 std::string Serialise(const Json::Value& doc) {
     // The driver reads the compact single-line form.
-    Json::FastWriter writer;
-    return writer.write(doc);
+    return WriteCompactJson(doc);
 }
 
 std::string MKeyName(std::int32_t index) {
