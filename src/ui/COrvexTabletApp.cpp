@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <sys/socket.h>
@@ -21,6 +22,9 @@
 #include "platform/IEndpoints.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
+#include "platform/qt/QtPressureSource.h"
+#include "pressure/ZPressureCurveKeeper.h"
+#include "pressure/ZPressureInput.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DataFolder.h"
@@ -94,12 +98,9 @@ private:
     ZSettingsDocument& m_document;
 };
 
-// The pen packets of the pressure test come with a later page; nothing to open yet.
-class NoTabletContext : public ITabletContext {
-public:
-    void OpenTabletContext() override {}
-    void CloseTabletContext() override {}
-};
+std::uint32_t CurrentMaxP() {
+    return static_cast<std::uint32_t>(std::max(CurDevInfo().maxP, 0));
+}
 
 const char* ShellResultText(platform::ShellResult result) {
     switch (result) {
@@ -226,12 +227,16 @@ int COrvexTabletApp::Run() {
 
     d.probe.Mark("tables");
     // 7 (cont.) The settings document, wired to the driver link (not started yet).
-    NoTabletContext tablet;
+    // The live pen pressure of the pressure test, from the tablet events of the program's windows.
+    platform::QtPressureSource pressureSource;
+    ZPressureInput tablet(pressureSource, CurrentMaxP);
     ZSettingsDriverBridge bridge(
         SettingsDriverConfig{programFolder, dataFolder, AppConfig::Instance().GetBrandName(),
                              AppConfig::Instance().GetCustomerCode()},
         SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
     DocumentProfiles profiles(bridge.Document());
+    // A pen without a pressure curve gets the default one as it connects.
+    ZPressureCurveKeeper curveKeeper(bridge.Document(), CurrentMaxP);
 
     d.probe.Mark("document");
     // 9. The log, with the version this copy runs.

@@ -22,6 +22,7 @@
 #include "ui/UiText.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
+#include "ui/ZDigitalPenPage.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
@@ -118,7 +119,8 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
+    m_penPage = new ZDigitalPenPage(m_pages);
+    m_pages->addWidget(m_penPage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
     row->addWidget(m_pages, 1);
     connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
@@ -415,7 +417,6 @@ void ZMainFrame2::OnDevConnected() {
         for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
             static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
         }
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
     }
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);

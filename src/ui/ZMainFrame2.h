@@ -19,6 +19,7 @@
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPenPage;
 class ZDisconnectedPage;
 class ZLeftBar;
 class ZMenuUI;
@@ -57,6 +58,7 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZDigitalPenPage* PenPage() const { return m_penPage; }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -95,6 +97,7 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPenPage* m_penPage = nullptr;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
