@@ -57,6 +57,21 @@ protected:
     }
 };
 
+// Hands a watched object's events to a function; the function's result stops an event.
+class EventHook : public QObject {
+public:
+    EventHook(QObject* watched, std::function<bool(QEvent*)> hook)
+        : QObject(watched), m_hook(std::move(hook)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override { return m_hook(event); }
+
+private:
+    std::function<bool(QEvent*)> m_hook;
+};
+
 // The pen picture behind the pen buttons.
 class PenPicture : public QWidget {
 public:
@@ -163,7 +178,15 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     m_speed->setFixedWidth(100);
     m_speed->setRange(5, 15);
     m_speed->setMouseTracking(true);
-    m_speed->installEventFilter(this);
+    // Every mouse move over the slider stores the speed, so the driver hears of it while the
+    // user is still on the slider; the button's release stores it again.
+    new EventHook(m_speed, [this](QEvent* event) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
+            QMetaObject::invokeMethod(
+                this, [this] { StoreSpeed(); }, Qt::QueuedConnection);
+        }
+        return false;
+    });
     m_speed->setStyleSheet(
         "QSlider::groove:horizontal { height: 4px; background: #5a5a5a; border-radius: 2px; }"
         "QSlider::sub-page:horizontal { background: #f75d1f; border-radius: 2px; }"
@@ -186,19 +209,7 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     return row;
 }
 
-bool ZPenShortcutPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_speed) {
-        // Every mouse move over the slider stores the speed, as the driver expects to hear
-        // of it while the user is still on the slider; the button's release stores it again.
-        if (event->type() == QEvent::MouseMove) {
-            QMetaObject::invokeMethod(
-                this, [this] { StoreSpeed(); }, Qt::QueuedConnection);
-        } else if (event->type() == QEvent::MouseButtonRelease) {
-            QMetaObject::invokeMethod(
-                this, [this] { StoreSpeed(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
+bool ZPenShortcutPage::eventFilter(QObject*, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress && isVisible() && !KeyEditorShown()) {
         m_keys->ClearHighlight();
     }
