@@ -7,19 +7,27 @@
 
 namespace {
 
+// Bytes a JSON text may not carry as they are in JsonCpp's output: controls, the quote, the
+// backslash and everything beyond ASCII (written as \u escapes).
+struct EscapeTable {
+    bool needed[256] = {};
+    constexpr EscapeTable() {
+        for (int c = 0; c < 256; ++c) {
+            needed[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+        }
+    }
+};
+constexpr EscapeTable kEscape;
+
 // Text that needs no escape is copied between quotes; anything else goes through JsonCpp's
 // own quoting, so escapes and the handling of broken UTF-8 stay exactly JsonCpp's.
 void AppendQuoted(const char* begin, const char* end, std::string* out) {
     const auto length = static_cast<std::size_t>(end - begin);
-    bool plain = true;
-    for (const char* c = begin; c != end; ++c) {
-        const auto byte = static_cast<unsigned char>(*c);
-        if (byte < 0x20 || byte >= 0x80 || byte == '"' || byte == '\\') {
-            plain = false;
-            break;
-        }
+    const char* c = begin;
+    while (c != end && !kEscape.needed[static_cast<unsigned char>(*c)]) {
+        ++c;
     }
-    if (plain) {
+    if (c == end) {
         out->push_back('"');
         out->append(begin, length);
         out->push_back('"');
@@ -71,7 +79,8 @@ void AppendValue(const Json::Value& value, std::string* out) {
             // An array filled by index may skip some; the skipped elements read as null.
             out->push_back('[');
             Json::ArrayIndex next = 0;
-            for (auto it = value.begin(); it != value.end(); ++it) {
+            const auto end = value.end();
+            for (auto it = value.begin(); it != end; ++it) {
                 for (; next < it.index(); ++next) {
                     *out += next == 0 ? "null" : ",null";
                 }
@@ -89,10 +98,13 @@ void AppendValue(const Json::Value& value, std::string* out) {
         }
         case Json::objectValue: {
             out->push_back('{');
-            for (auto it = value.begin(); it != value.end(); ++it) {
-                if (it != value.begin()) {
+            const auto end = value.end();
+            bool first = true;
+            for (auto it = value.begin(); it != end; ++it) {
+                if (!first) {
                     out->push_back(',');
                 }
+                first = false;
                 char const* nameEnd = nullptr;
                 char const* name = it.memberName(&nameEnd);
                 AppendQuoted(name, nameEnd, out);
@@ -107,9 +119,21 @@ void AppendValue(const Json::Value& value, std::string* out) {
 
 }  // namespace
 
+void AppendCompactJson(const Json::Value& value, std::string* out) {
+    AppendValue(value, out);
+}
+
+void AppendCompactJsonText(const std::string& text, std::string* out) {
+    AppendQuoted(text.data(), text.data() + text.size(), out);
+}
+
 std::string WriteCompactJson(const Json::Value& root) {
+    // The document keeps its size from one save to the next; start with room for it.
+    static thread_local std::size_t lastSize = 0;
     std::string out;
+    out.reserve(lastSize + lastSize / 8);
     AppendValue(root, &out);
     out.push_back('\n');
+    lastSize = out.size();
     return out;
 }

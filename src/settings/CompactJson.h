@@ -9,3 +9,7 @@
 #include <string>
 
 std::string WriteCompactJson(const Json::Value& root);
+// The same form of one value, without the closing line feed, appended to `out`.
+void AppendCompactJson(const Json::Value& value, std::string* out);
+// A member name (or any text) quoted as the compact form quotes it, appended to `out`.
+void AppendCompactJsonText(const std::string& text, std::string* out);

@@ -72,3 +72,65 @@ TEST(CompactJson, ByteEqualOnEveryKindOfValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// The saved file after every kind of change is exactly what the old writer makes of the
+// document in memory: no section keeps a stale text.
+class SavedTextTest : public ::testing::Test, public DocumentTestBase {};
+
+TEST_F(SavedTextTest, EveryChangeIsSavedAsTheOldWriterWritesTheWholeDocument) {
+    device.type = "VT640W";
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    const auto check = [&](const char* step) {
+        EXPECT_EQ(UserFileText(), OldWriter(doc->Document())) << step;
+    };
+    PenRecord pen;
+    ASSERT_TRUE(doc->ReadCurrentPenRecord(&pen));
+    pen.ctr0X = 77;
+    ASSERT_TRUE(doc->WriteCurrentPenRecord(pen));
+    check("pen");
+    pen.mouseSpeed = 3;
+    ASSERT_TRUE(doc->WriteCurrentPenRecord(pen));
+    check("pen again");
+    ExpressKeyRecord keys;
+    ASSERT_TRUE(doc->ReadExpressKeyRecord("VT1060", -1, &keys));
+    keys.flags ^= ekflag::kHKey;
+    ASSERT_TRUE(doc->WriteExpressKeyRecord("VT1060", -1, keys));
+    check("another section");
+    MappingRecord mapping;
+    ASSERT_TRUE(doc->ReadCurrentMappingRecord(&mapping));
+    mapping.screenLeft = 0.125;
+    ASSERT_TRUE(doc->WriteCurrentMappingRecord(mapping));
+    check("mapping");
+    ASSERT_GE(doc->AddCurrentProfile("/usr/bin/gimp"), 0);
+    check("profile added");
+    doc->SetMKeyGroup("VT640W", -1, 0, 3);  // in memory only
+    ASSERT_TRUE(doc->SaveSettingsDocument());
+    check("multi-function group");
+    ASSERT_TRUE(doc->RemoveCurrentProfile("/usr/bin/gimp"));
+    check("profile removed");
+    ASSERT_TRUE(doc->WriteCurrentCalibration({1, 2, 3}));
+    check("calibration");
+    ASSERT_TRUE(doc->EnsureDeviceDefaults("VD1602") || true);
+    ASSERT_TRUE(doc->SaveSettingsDocument());
+    check("defaults");
+
+    // A document replaced from outside: nothing of the old texts survives.
+    Json::Value imported = doc->Document();
+    imported["VT640W"]["MouseSpeed"] = 14;
+    imported["ZZ"] = Json::Value("tail");
+    const std::string path = dir / "import.ek";
+    ASSERT_TRUE(WriteWholeFile(path, OldWriter(imported)));
+    ASSERT_TRUE(doc->ImportSettingsDocument(path));
+    check("import");
+    EXPECT_EQ(ParseOrNull(UserFileText())["VT640W"]["MouseSpeed"].asInt(), 14);
+    PutUserFile(R"({"VT640W": {"MouseSpeed": 9}})");
+    ASSERT_TRUE(doc->ReloadSettingsDocument());
+    ASSERT_TRUE(doc->SaveSettingsDocument());
+    check("reload");
+    EXPECT_EQ(UserFileText(), "{\"VT640W\":{\"MouseSpeed\":9}}\n");
+}
+
+}  // namespace
