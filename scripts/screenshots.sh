@@ -45,3 +45,15 @@ shoot disconnected '[]'
 for type in $(python3 -c "import json,sys; print(' '.join(d['sDevType'] for d in json.load(open('$catalogue'))))"); do
   shoot "$type" "$(python3 -c "import json; print(json.dumps([d for d in json.load(open('$catalogue')) if d['sDevType']=='$type']))")"
 done
+
+# The work area page under two monitors and the calibration window: Qt's offscreen platform
+# takes the screen layout from a file, and the widgets are grabbed directly.
+tests="${TABLET_TESTS:-$(dirname "$bin")/tests}"
+if [ -x "$tests/workarea_ui_tests" ]; then
+  TABLET_SHOTS_DIR="$out" TABLET_SHOTS_LANGUAGE="$language" ASAN_OPTIONS=detect_leaks=0 \
+  QT_QPA_PLATFORM="offscreen:configfile=$root/tests/fixtures/screens/two.json" \
+    "$tests/workarea_ui_tests" --gtest_filter='WorkAreaScreenshots.*' >/dev/null
+  for shot in workarea-rotation-0 workarea-rotation-90 calibration-five-taps calibration-result; do
+    echo "$out/$shot.png"
+  done
+fi

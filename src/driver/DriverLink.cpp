@@ -101,3 +101,8 @@ void SetCurrentProfileIndex(int index) {
         link->SetCurrentProfileIndex(index);
     }
 }
+
+DriverStatus CurrentDriverStatus() {
+    ZVirtualDevice* const link = DriverLink();
+    return link != nullptr ? link->Status() : DriverStatus{};
+}

@@ -35,6 +35,9 @@ std::int64_t DriverOnCopyData(std::int64_t wParam, const CopyDataStruct& copy);
 // driver message; false when it is not (it may be for another channel).
 bool DriverRouteMessage(const platform::EndpointMessage& message);
 
+// What is known of the driver process (looking for it while no link is installed).
+DriverStatus CurrentDriverStatus();
+
 // The current device's description (empty when none) and the profile shown for it.
 const ZDevInfo& CurDevInfo();
 int CurrentProfileIndex();

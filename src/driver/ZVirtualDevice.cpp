@@ -67,6 +67,27 @@ void ZVirtualDevice::OnWorkItem(const ZWorkItem& item) {
     }
 }
 
+DriverStatus ZVirtualDevice::Status() const {
+    std::lock_guard lock(m_statusLock);
+    return m_status;
+}
+
+void ZVirtualDevice::SetStatus(const DriverStatus& status) {
+    {
+        std::lock_guard lock(m_statusLock);
+        if (m_status == status) {
+            return;
+        }
+        m_status = status;
+    }
+    PostCmdMsg("DriverStateChanged", status.ToJson());
+}
+
+void ZVirtualDevice::Retry() {
+    SetStatus(DriverStatus{});
+    QueueConnect();
+}
+
 bool ZVirtualDevice::ConnectDriver() {
     platform::EndpointHandle found = 0;
     {
@@ -75,8 +96,18 @@ bool ZVirtualDevice::ConnectDriver() {
         found = m_driverWnd;
     }
     if (found != 0) {
+        m_startedPid = 0;
+        SetStatus({DriverState::Running});
         SendToDriver(CMD_DRV_Register, m_clientWnd, "");
         return true;
+    }
+    DriverStatus next = Status();
+    if (m_startedPid != 0) {
+        // The copy started last time ended before it ever answered.
+        if (const std::optional<int> code = m_services.processes.ExitCode(m_startedPid)) {
+            next = {DriverState::StartFailed, StartFailure::Exited, *code};
+        }
+        m_startedPid = 0;
     }
     // No memory of earlier starts: while the driver stays missing, every tick starts it again.
     DriverStartup startup;
@@ -88,9 +119,18 @@ bool ZVirtualDevice::ConnectDriver() {
     const std::string path = m_config.programFolder + "/" + kDriverProgram;
     AppLog().Write("Open TabletDriver");
     int error = 0;
-    if (!m_services.processes.Start(path, {argument}, &error)) {
+    const std::int64_t pid = m_services.processes.StartTracked(path, {argument}, &error);
+    if (pid == 0) {
         AppLog().Write("Open TabletDriver fail:" + NumberToText(error));
+        next = {DriverState::StartFailed, StartFailureOf(error), error};
+    } else {
+        m_startedPid = pid > 0 ? pid : 0;
+        // A failure stays on show while the copies started since keep failing.
+        if (next.state != DriverState::StartFailed) {
+            next = {DriverState::Starting};
+        }
     }
+    SetStatus(next);
     return true;
 }
 
@@ -224,5 +264,7 @@ void ZVirtualDevice::OnCmdMsg(const std::string& name, const Json::Value& payloa
         SendCmd(CMD_DRV_DisplayChanged);
     } else if (name == "SwitchDev") {
         OnSwitchDev(payload);
+    } else if (name == "DriverRetry") {
+        Retry();
     }
 }

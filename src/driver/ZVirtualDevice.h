@@ -19,6 +19,7 @@
 #include "app/TimerSlot.h"
 #include "app/ZWorkQueue.h"
 #include "driver/DriverMessage.h"
+#include "driver/DriverStatus.h"
 #include "driver/IDeviceDefaults.h"
 #include "driver/ITabletContext.h"
 #include "driver/ZDevInfo.h"
@@ -64,6 +65,10 @@ public:
     void Stop();
     // A connect is queued or running.
     bool ConnectPending() const { return m_connectPending; }
+    // What is known of the driver process; each change is posted as "DriverStateChanged".
+    DriverStatus Status() const;
+    // Looks for the driver (and starts it) at once, as the "Retry" of a failed start does.
+    void Retry();
     // One connect tick: registers with the driver, or starts it when it is missing.
     bool ConnectDriver();
     void SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid,
@@ -93,6 +98,7 @@ public:
 
 private:
     void QueueConnect();
+    void SetStatus(const DriverStatus& status);
     void Dispatch(std::int32_t cmd, const Json::Value& param);
     void OnDeviceDescription(const Json::Value& param);
     void OnSwitchDev(const Json::Value& payload);
@@ -104,6 +110,12 @@ private:
     // A connect is queued or running: a tick queues no second one behind a driver that
     // accepts connections but never answers.
     std::atomic<bool> m_connectPending{false};
+
+    // Written by the worker, read anywhere.
+    mutable std::mutex m_statusLock;
+    DriverStatus m_status;
+    // The driver this link started last and has not seen yet; worker only.
+    std::int64_t m_startedPid = 0;
 
     // Guards the driver endpoint, which the worker refreshes and the main thread reads.
     mutable std::recursive_mutex m_channelLock;

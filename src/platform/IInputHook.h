@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -19,9 +20,12 @@ class IInputHook {
 public:
     virtual ~IInputHook() = default;
 
-    // Installs the hook; true when already installed.
+    // Installs the hook; true when already installed. False when the input cannot be taken
+    // from the whole desktop (LastError says why); the program's own input still reaches
+    // `proc` until Stop.
     virtual bool Start(InputHookProc proc, bool mouse) = 0;
     virtual bool Stop() = 0;
+    virtual std::string LastError() const = 0;
 };
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -19,6 +20,9 @@ public:
     virtual std::string ProgramFolder() const = 0;
     // Full path of the running executable.
     virtual std::string ExecutablePath() const = 0;
+    // The folders the desktop shares application entries and icons from, the user's own
+    // first: below each, "applications" holds the entries, "icons" and "pixmaps" the icons.
+    virtual std::vector<std::string> SharedDataFolders() const = 0;
 };
 
 }  // namespace platform

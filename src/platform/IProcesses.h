@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,18 @@ public:
     // to the system error number when given.
     virtual bool Start(const std::string& path, const std::vector<std::string>& args,
                        int* error = nullptr) = 0;
+    // Start, returning the new process's id (0 on failure, -1 when started but the id is not
+    // known), so that ExitCode can later tell whether it has already ended.
+    virtual std::int64_t StartTracked(const std::string& path, const std::vector<std::string>& args,
+                                      int* error = nullptr) {
+        return Start(path, args, error) ? -1 : 0;
+    }
+    // The exit code of a program this process started that has ended (128 + the signal when
+    // one ended it); empty while it runs or when unknown.
+    virtual std::optional<int> ExitCode(std::int64_t pid) const {
+        (void)pid;
+        return std::nullopt;
+    }
 
     // Opens a file or address with the desktop's handler, or starts a program, optionally
     // elevated.

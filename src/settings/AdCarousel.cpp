@@ -1,6 +1,7 @@
 #include "settings/AdCarousel.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/SysUtils.h"
 
@@ -42,30 +43,46 @@ std::string AdCarousel::PicturePath(int index, std::string* link) const {
     if (link != nullptr) {
         link->clear();
     }
-    if (m_disabled) {
-        return kFallbackPicture;
-    }
+    std::string path = kFallbackPicture;
     if (m_downloaded.empty()) {
         const Json::Value* names = Names();
-        if (names == nullptr || names->empty()) {
-            return kFallbackPicture;
+        if (names != nullptr && !names->empty()) {
+            const auto last = static_cast<int>(names->size()) - 1;
+            const Json::Value& name = (*names)[std::clamp(index, 0, last)];
+            if (name.isString() && !name.asString().empty()) {
+                path = "UI\\ADLoop\\" + name.asString();
+            }
         }
-        const auto last = static_cast<int>(names->size()) - 1;
-        const Json::Value& name = (*names)[std::clamp(index, 0, last)];
-        if (!name.isString() || name.asString().empty()) {
-            return kFallbackPicture;
+    } else {
+        // The entry's link stays with its place in the cycle even when the fallback picture
+        // stands in for a missing file or for cycling that is off.
+        const auto last = static_cast<int>(m_downloaded.size()) - 1;
+        const auto& [file, address] =
+            m_downloaded[static_cast<std::size_t>(std::clamp(index, 0, last))];
+        if (link != nullptr && IsWebAddress(address)) {
+            *link = address;
         }
-        return "UI\\ADLoop\\" + name.asString();
+        if (m_exists(file)) {
+            path = file;
+        }
     }
-    const auto last = static_cast<int>(m_downloaded.size()) - 1;
-    const auto& [path, address] = m_downloaded[static_cast<std::size_t>(std::clamp(index, 0, last))];
-    if (!m_exists(path)) {
-        return kFallbackPicture;
+    return m_disabled ? kFallbackPicture : path;
+}
+
+bool AdCarousel::IsWebAddress(const std::string& address) {
+    // The address comes from the companion server and is handed to the desktop's opener,
+    // which would also run programs and open local files: only web pages are opened.
+    std::string scheme = address.substr(0, address.find("://"));
+    if (scheme.size() == address.size()) {
+        return false;
     }
-    if (link != nullptr) {
-        *link = address;
-    }
-    return path;
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string rest = address.substr(scheme.size() + 3);
+    const bool printable = std::all_of(address.begin(), address.end(),
+                                       [](unsigned char c) { return c > 0x20 && c != 0x7f; });
+    return (scheme == "http" || scheme == "https") && !rest.empty() && rest.front() != '/' &&
+           printable;
 }
 
 int AdCarousel::NextIndex(int index) const {

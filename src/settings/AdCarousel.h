@@ -23,7 +23,8 @@ public:
 
     int PictureCount() const;
     // The picture for an index: a skin name ("UI\\ADLoop\\1.jpg") or a downloaded file's
-    // path; *link receives the address the picture opens (empty for none).
+    // path; *link receives the address a click opens (empty for none). A downloaded entry
+    // keeps its link when the fallback picture stands in for it.
     std::string PicturePath(int index, std::string* link = nullptr) const;
     bool IsDownloaded() const { return !m_downloaded.empty(); }
 
@@ -31,6 +32,9 @@ public:
     int NextIndex(int index) const;
 
     bool CyclingDisabled() const { return m_disabled; }
+
+    // An http or https address with a host, and nothing else, is opened on a click.
+    static bool IsWebAddress(const std::string& address);
 
     // Decides whether a downloaded file exists; tests replace it.
     void SetFileCheck(bool (*exists)(const std::string&)) { m_exists = exists; }

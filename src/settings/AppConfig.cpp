@@ -45,10 +45,12 @@ AppConfigSources ProgramAppConfigSources(const platform::IKnownFolders& folders,
     sources.cfgArchive = std::move(cfgArchive);
     sources.programFolder = folders.ProgramFolder();
     sources.tempFolder = folders.Temp();
+    sources.dataFolders = folders.SharedDataFolders();
     return sources;
 }
 
-AppConfig::AppConfig(AppConfigSources sources) : m_sources(std::move(sources)) {}
+AppConfig::AppConfig(AppConfigSources sources)
+    : m_sources(std::move(sources)), m_iconFinder(m_sources.dataFolders) {}
 
 AppConfig& AppConfig::Instance() {
     return ProcessInstance<AppConfig>::Instance();
@@ -203,6 +205,17 @@ std::string AppConfig::GetOfflineIcon() {
         m_offlineIcon = WriteIcon("offline.ico");
     }
     return m_offlineIcon;
+}
+
+AppIcon AppConfig::GetAppIcon(const std::string& path) {
+    if (path.empty() || path == Translate("所有程序")) {
+        return {};
+    }
+    AppIcon icon = m_iconFinder.Find(path);
+    if (icon.file.empty()) {
+        icon.file = GetUnknownAppIcon();
+    }
+    return icon;
 }
 
 std::string NormaliseAppName(const std::string& name) {

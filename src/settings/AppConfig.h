@@ -10,8 +10,10 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/ProcessInstance.h"
+#include "settings/AppIconFinder.h"
 #include "settings/EntrySource.h"
 
 struct AppConfigSources {
@@ -20,6 +22,8 @@ struct AppConfigSources {
     std::string tempFolder;     // below which the icons are written
     // The current interface language name; the process-wide language table when not given.
     std::function<std::string()> currentLanguage;
+    // Where the desktop's application entries and icons lie, the user's first.
+    std::vector<std::string> dataFolders{};
 };
 
 namespace platform {
@@ -44,7 +48,10 @@ public:
     };
 
     // Set once at start-up, before loading.
-    void SetSources(AppConfigSources sources) { m_sources = std::move(sources); }
+    void SetSources(AppConfigSources sources) {
+        m_sources = std::move(sources);
+        m_iconFinder = AppIconFinder(m_sources.dataFolders);
+    }
 
     // AppCfgForTest.js beside the program when it exists and parses, else AppCfg.json of the
     // archive. False when neither gives a document; every getter then reads empty.
@@ -83,6 +90,11 @@ public:
     std::string GetUnknownAppIcon();
     std::string GetOfflineIcon();
 
+    // The icon shown for an application profile: none for "all programs" (an empty path or
+    // the entry's translated name), else the program's own icon, else the unknown-application
+    // icon (as `file`, also behind a theme name that the desktop may not know).
+    AppIcon GetAppIcon(const std::string& path);
+
     // The folder the icons are written to.
     std::string IconFolder() const;
 
@@ -99,6 +111,7 @@ private:
     std::set<std::string> m_specialApps;
     std::string m_unknownAppIcon;
     std::string m_offlineIcon;
+    AppIconFinder m_iconFinder;
 };
 
 // The name as the special-application list compares it: trimmed, lower-case, without spaces

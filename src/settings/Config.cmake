@@ -12,6 +12,8 @@ target_link_libraries(tablet_config PUBLIC tablet_app tablet_platform PkgConfig:
 
 add_library(tablet_brand STATIC
   ${CMAKE_CURRENT_LIST_DIR}/AppConfig.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AppIconFinder.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesktopEntry.cpp
 )
 tablet_target(tablet_brand)
 target_link_libraries(tablet_brand PUBLIC tablet_config tablet_i18n)

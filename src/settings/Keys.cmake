@@ -5,6 +5,7 @@ add_library(tablet_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/KeyFunction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyNames.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PenSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsBackups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZConfigReloadRelay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocument.cpp

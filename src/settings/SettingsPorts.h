@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -47,4 +48,6 @@ struct SettingsDocumentEnv {
     std::function<bool(const std::string& path, const std::string& bytes)> writeFile;
     // One log line (defaults to the program log).
     std::function<void(const std::string& line)> log;
+    // The wall clock that dates the backups (defaults to the system's).
+    std::function<std::time_t()> clock;
 };

@@ -48,15 +48,25 @@ ZSettingsDocument& ZSettingsDocument::Instance() {
 
 ZSettingsDocument::ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver,
                                      ICurrentDevice& device)
-    : m_env(std::move(env)), m_driver(driver), m_device(device) {
+    : m_env(WithDefaults(std::move(env))),
+      m_driver(driver),
+      m_device(device),
+      m_backups(UserFilePath(), m_env.clock, m_env.log) {
     if (!m_env.writeFile) {
         m_env.writeFile = [](const std::string& path, const std::string& bytes) {
             return WriteFileAtomic(path, bytes);
         };
     }
-    if (!m_env.log) {
-        m_env.log = [](const std::string& line) { AppLog().Write(line); };
+}
+
+SettingsDocumentEnv ZSettingsDocument::WithDefaults(SettingsDocumentEnv env) {
+    if (!env.clock) {
+        env.clock = [] { return std::time(nullptr); };
     }
+    if (!env.log) {
+        env.log = [](const std::string& line) { AppLog().Write(line); };
+    }
+    return env;
 }
 
 std::string ZSettingsDocument::UserFilePath() const {
@@ -131,6 +141,9 @@ bool ZSettingsDocument::FactoryDocument(std::string* bytes, Json::Value* parsed)
 
 bool ZSettingsDocument::WriteUserFile(const std::string& bytes) {
     CreateFolders(m_env.dataFolder);
+    if (!m_env.dataFolder.empty()) {
+        m_backups.KeepBeforeSave();
+    }
     if (!m_env.writeFile(UserFilePath(), bytes)) {
         Log("Write EKeySetting.dt fail:" + UserFilePath());
         return false;
@@ -201,6 +214,14 @@ bool ZSettingsDocument::ImportSettingsDocument(const std::string& path) {
     SaveSettingsDocument();
     PostCmdMsg(kConfigChanged);
     return true;
+}
+
+bool ZSettingsDocument::RestoreBackup(const std::string& path) {
+    if (FileExists(UserFilePath()) && !m_backups.KeepNow()) {
+        Log("Restore settings fail: the current file cannot be kept:" + path);
+        return false;
+    }
+    return ImportSettingsDocument(path);
 }
 
 bool ZSettingsDocument::EnsureDeviceDefaults(const std::string& devType) {
@@ -345,8 +366,19 @@ bool ZSettingsDocument::WriteCalibration(const std::string& devType,
     for (const std::int32_t v : values) {
         stored.append(v);
     }
+    // Unlike the other records, a correction that did not reach the disk is taken back: the
+    // driver reads the file, and the window and the driver must not disagree on what is stored.
+    const bool had = section->isMember("CalibrateParam");
+    Json::Value previous = had ? (*section)["CalibrateParam"] : Json::Value();
     (*section)["CalibrateParam"] = std::move(stored);
-    SaveSettingsDocument();
+    if (!SaveSettingsDocument()) {
+        if (had) {
+            (*section)["CalibrateParam"] = std::move(previous);
+        } else {
+            section->removeMember("CalibrateParam");
+        }
+        return false;
+    }
     return true;
 }
 

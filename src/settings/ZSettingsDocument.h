@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ProcessInstance.h"
+#include "settings/SettingsBackups.h"
 #include "settings/SettingsPorts.h"
 #include "settings/SettingsRecords.h"
 
@@ -47,6 +48,10 @@ public:
     bool ExportSettingsDocument(const std::string& path) const;
     // Replaces the document by the file at `path` when it holds a JSON object.
     bool ImportSettingsDocument(const std::string& path);
+    // The copies kept before each save, newest first.
+    std::vector<SettingsBackups::Entry> ListBackups() const { return m_backups.List(); }
+    // Keeps the current file as one more backup, then imports the copy at `path`.
+    bool RestoreBackup(const std::string& path);
     // Makes sure a device type known to the layout has a section, taken from the factory copy.
     bool EnsureDeviceDefaults(const std::string& devType);
 
@@ -62,6 +67,7 @@ public:
     bool ReadMappingRecord(const std::string& devType, MappingRecord* record) const;
     bool WriteMappingRecord(const std::string& devType, const MappingRecord& record);
     bool ReadCalibration(const std::string& devType, std::vector<std::int32_t>* values) const;
+    // False, with the stored coefficients left as they were, when the document cannot be saved.
     bool WriteCalibration(const std::string& devType, const std::vector<std::int32_t>& values);
     bool ClearCalibration(const std::string& devType);
 
@@ -101,6 +107,7 @@ public:
     bool SetTouchMonitorEnabled(bool on);
 
 private:
+    static SettingsDocumentEnv WithDefaults(SettingsDocumentEnv env);
     bool ParseFile(const std::string& path, Json::Value* out) const;
     // The document's compact text. Device sections unchanged since the last save keep their
     // text, so a change to one record costs the serialising of one section.
@@ -126,4 +133,5 @@ private:
     // that replaces or adds members drops all.
     mutable std::map<std::string, std::string> m_sectionText;
     mutable std::size_t m_lastSize = 0;
+    SettingsBackups m_backups;
 };

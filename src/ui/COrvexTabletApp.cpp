@@ -8,11 +8,14 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
+#include <iostream>
 #include <cstdlib>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include "app/CLogFile.h"
+#include "cli/CommandLineRun.h"
 #include "app/CmdMsgHub.h"
 #include "app/SingleInstance.h"
 #include "app/SysUtils.h"
@@ -33,6 +36,7 @@
 #include "settings/DeviceLayout.h"
 #include "settings/EmbeddedResources.h"
 #include "settings/ResourcePack.h"
+#include "settings/ZSettingsDocument.h"
 #include "settings/ZSettingsDriverBridge.h"
 #include "ui/StartupProbe.h"
 #include "ui/UiSkin.h"
@@ -101,6 +105,30 @@ private:
 std::uint32_t CurrentMaxP() {
     return static_cast<std::uint32_t>(std::max(CurDevInfo().maxP, 0));
 }
+
+// The running copy's side of the command line: the document and the device model the pages
+// use, so an open window follows what a request changed.
+class AppCliContext : public ICliContext {
+public:
+    ZSettingsDocument& Document() override { return ZSettingsDocument::Instance(); }
+    std::string CurrentDeviceType() override { return CurDevInfo().sDevType; }
+    void ConfigReplaced() override { PostCmdMsg("DevConfigChanged"); }
+    bool Devices(std::vector<CliDevice>* devices, std::string*) override {
+        std::vector<std::string> uuids;
+        GetDeviceUUIDs(&uuids);
+        for (const std::string& uuid : uuids) {
+            ZDevInfo info;
+            if (DriverFindDevice(uuid, &info)) {
+                devices->push_back(
+                    {uuid, info.sDevType,
+                     DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
+                                       GetCurrentLanguage()),
+                     uuid == CurDevInfo().UUID});
+            }
+        }
+        return true;
+    }
+};
 
 const char* ShellResultText(platform::ShellResult result) {
     switch (result) {
@@ -177,6 +205,34 @@ void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& 
     AppLog().Write(std::string("RunAsAdmin: the elevated copy did not start (") +
                    ShellResultText(result) + "); this copy keeps running");
     instance.Acquire(instanceName);
+}
+
+std::optional<int> COrvexTabletApp::RunCommandLine(int argc, char** argv,
+                                                   platform::System& system,
+                                                   platform::IEndpoints& endpoints) {
+    platform::IKnownFolders& folders = *system.folders;
+    AppConfig::Instance().SetSources(ProgramAppConfigSources(
+        folders, [](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+            return FromArchive(kResourceZipCfg, kResourceZipCfgId, entry, bytes);
+        }));
+    AppConfig::Instance().LoadAppConfig();
+    const AppConfig& brand = AppConfig::Instance();
+    CommandLineSetup setup;
+    setup.program = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "TabletSettings";
+    setup.programFolder = folders.ProgramFolder();
+    setup.dataFolder = ComputeDataFolder(folders, brand.GetBrandName());
+    std::error_code ec;
+    setup.workingFolder = std::filesystem::current_path(ec).string();
+    setup.brandName = brand.GetBrandName();
+    setup.wndMark = brand.GetWndMark();
+    setup.wndMarkValue = brand.GetWndMarkValue();
+    setup.version = update::kProgramVersion;
+    AppSettings::Instance().SetFilePath(setup.dataFolder + "/Setting.json");
+    AppSettings::Instance().LoadSettings();
+    setup.language = AppSettings::Instance().GetLanguage();
+    setup.showRequest = ZMainFrame2::kShowRequest;
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    return ::RunCommandLine(args, setup, endpoints, std::cout, std::cerr);
 }
 
 int COrvexTabletApp::Run() {
@@ -270,7 +326,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("companion");
     // 11. The main window; it starts the driver link.
     std::unique_ptr<ZMainFrame2> window;
-    MainFrameServices services{d.loop, d.endpoints, profiles, {}, {}, {}, {}, {}, {}, true};
+    MainFrameServices services{.loop = d.loop, .endpoints = d.endpoints, .profiles = profiles};
     services.devicePicture = [programFolder](const std::string& type) {
         return DevicePicturePath(programFolder, type);
     };
@@ -285,6 +341,24 @@ int COrvexTabletApp::Run() {
     };
     services.companionMessage = [&user](std::uint64_t dwData, const std::string& bytes) {
         return user.OnServerMessage(dwData, bytes);
+    };
+    AppCliContext cliContext;
+    services.commandLineRequest = [&d, &cliContext](const std::string& bytes) {
+        AnswerCliRequest(bytes, cliContext, update::kProgramVersion, d.endpoints);
+    };
+    services.adPictures = [&user] {
+        std::vector<std::pair<std::string, std::string>> pictures;
+        for (const AdPicture& picture : user.AdList()) {
+            pictures.emplace_back(picture.imgSavePath, picture.url);
+        }
+        return pictures;
+    };
+    services.openAddress = [&d](const std::string& address) {
+        platform::ShellRequest request;
+        request.file = address;
+        if (!ShellStart(*d.system.processes, request)) {
+            AppLog().Write("cannot open " + address);
+        }
     };
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
@@ -305,7 +379,7 @@ int COrvexTabletApp::Run() {
         window->move(screen->availableGeometry().center() - window->rect().center());
     }
     QObject::connect(window.get(), &ZMainFrame2::Finished, &d.qt, &QApplication::quit);
-    if (!trayAvailable) {
+    if (!trayAvailable || m_showAtStart) {
         window->show();
     }
     std::unique_ptr<QSocketNotifier> terminate;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 class QApplication;
@@ -22,8 +23,16 @@ public:
 
     // Runs the program; returns the process exit code.
     int Run();
+    // The window is shown at start even where a tray is available (--show).
+    void ShowAtStart() { m_showAtStart = true; }
+
+    // The program started with an action on its command line (no user interface is built):
+    // the exit code, or empty when the program is to start as usual.
+    static std::optional<int> RunCommandLine(int argc, char** argv, platform::System& system,
+                                             platform::IEndpoints& endpoints);
 
 private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
+    bool m_showAtStart = false;
 };

@@ -62,18 +62,22 @@ QIcon ProgramIcon(bool online) {
     return QIcon(pixmap);
 }
 
-QString AppComboStyle() {
+QString ComboStyle(const std::string& prefix) {
     const AppConfig& config = AppConfig::Instance();
-    return QString("QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
-                   " padding: 4px 10px; min-height: 22px; }"
-                   "QComboBox:hover { border-color: #F75D1F; }"
-                   "QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
-                   " selection-background-color: %4; selection-color: %5; outline: none; }")
-        .arg(Argb(config.GetColor("AppComb_SelectedItemTextColor"), 0xffb3b3b3),
-             Argb(config.GetColor("AppComb_ItemBkColor"), 0xff2b2b2b),
-             Argb(config.GetColor("AppComb_BorderColor"), 0xff444444),
-             Argb(config.GetColor("AppComb_HotItemBkColor"), 0xff2b2b2b),
-             Argb(config.GetColor("AppComb_HotItemTextColor"), 0xff00bfd8));
+    const auto colour = [&](const char* name, std::uint32_t fallback) {
+        return Argb(config.GetColor(prefix + name), fallback);
+    };
+    return QString(
+               "QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
+               " padding: 4px 10px; min-height: 22px; }"
+               "QComboBox:hover { border-color: #F75D1F; }"
+               "QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
+               " selection-background-color: %4; selection-color: %5; outline: none; }")
+        .arg(colour("_SelectedItemTextColor", 0xffb3b3b3), colour("_ItemBkColor", 0xff2b2b2b),
+             colour("_BorderColor", 0xff444444), colour("_HotItemBkColor", 0xff2b2b2b),
+             colour("_HotItemTextColor", 0xff00bfd8));
 }
+
+QString AppComboStyle() { return ComboStyle("AppComb"); }
 
 }  // namespace MainFrameLook

@@ -5,6 +5,8 @@
 #include <QIcon>
 #include <QString>
 
+#include <string>
+
 namespace MainFrameLook {
 
 // The style of the window and its bars.
@@ -12,5 +14,7 @@ const char* StyleSheet();
 // A pen stroke on an orange tile; grey while no device is connected.
 QIcon ProgramIcon(bool online);
 QString AppComboStyle();
+// A combo box in the colours "<prefix>_BorderColor", "<prefix>_ItemBkColor", ... of the brand.
+QString ComboStyle(const std::string& prefix);
 
 }  // namespace MainFrameLook

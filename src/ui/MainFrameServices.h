@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/ZDevInfo.h"
@@ -33,18 +34,25 @@ struct MainFrameServices {
     IProfileStore& profiles;
 
     // The name a device is shown under; its product name when not given.
-    std::function<std::string(const ZDevInfo&)> deviceDisplayName;
+    std::function<std::string(const ZDevInfo&)> deviceDisplayName{};
     // The picture file of a device or pen type; empty when there is none.
-    std::function<std::string(const std::string& type)> devicePicture;
+    std::function<std::string(const std::string& type)> devicePicture{};
     // "RunAsAdmin" with its payload (null, or 1 from the system page).
-    std::function<void(const Json::Value&)> runAsAdmin;
+    std::function<void(const Json::Value&)> runAsAdmin{};
     // Timer A: the silent update check, once a minute after start-up.
-    std::function<void()> silentUpdateCheck;
+    std::function<void()> silentUpdateCheck{};
     // Timer C: the companion server runs and knows this window.
-    std::function<void(platform::EndpointHandle window)> ensureCompanion;
+    std::function<void(platform::EndpointHandle window)> ensureCompanion{};
     // A copy-data message of the companion server; true when it brought a new
     // advertisement list.
-    std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage;
-    // Where no system tray exists the window is shown at start, so that it stays reachable.
+    std::function<bool(std::uint64_t dwData, const std::string& bytes)> companionMessage{};
+    // A command-line request of another copy (its message bytes).
+    std::function<void(const std::string& bytes)> commandLineRequest{};
+    // Where no system tray exists the window is shown at start, so that it stays reachable,
+    // and closing it ends the program.
     bool trayAvailable = true;
+    // The advertisement pictures the companion server downloaded: (file, link) pairs.
+    std::function<std::vector<std::pair<std::string, std::string>>()> adPictures{};
+    // Opens a web address with the desktop's handler.
+    std::function<void(const std::string& address)> openAddress{};
 };

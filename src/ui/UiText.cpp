@@ -13,8 +13,11 @@ namespace UiText {
 
 namespace {
 
-// Keys of the tooltip and action texts, distinct from the widget's own text.
+// Keys of the tooltip and accessible-name texts, distinct from the widget's own text.
 const void* ToolTipKey(const QWidget* widget) { return reinterpret_cast<const char*>(widget) + 1; }
+const void* AccessibleNameKey(const QWidget* widget) {
+    return reinterpret_cast<const char*>(widget) + 2;
+}
 
 void SetWidgetText(QWidget* widget, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -54,6 +57,18 @@ void SetToolTip(QWidget* widget, const std::string& source) {
     LanguageTable::Instance().SetControlText(
         key, ControlKind::Normal, source,
         [widget](const std::string& text) { widget->setToolTip(QString::fromStdString(text)); });
+    if (!known) {
+        ForgetOnDestroy(widget, key);
+    }
+}
+
+void SetAccessibleName(QWidget* widget, const std::string& source) {
+    const void* key = AccessibleNameKey(widget);
+    const bool known = LanguageTable::Instance().Registry().Find(key) != nullptr;
+    LanguageTable::Instance().SetControlText(
+        key, ControlKind::Normal, source, [widget](const std::string& text) {
+            widget->setAccessibleName(QString::fromStdString(text));
+        });
     if (!known) {
         ForgetOnDestroy(widget, key);
     }

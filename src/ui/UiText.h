@@ -15,6 +15,8 @@ namespace UiText {
 // Labels, buttons, options, window titles, group boxes, line-edit placeholders.
 void Set(QWidget* widget, const std::string& source);
 void SetToolTip(QWidget* widget, const std::string& source);
+// The name assistive technology reads for a control that shows no text of its own.
+void SetAccessibleName(QWidget* widget, const std::string& source);
 void Set(QAction* action, const std::string& source);
 // A translated text for one-off use (message boxes, composed texts).
 QString Tr(const std::string& source);

@@ -1,12 +1,13 @@
 #include "ui/ZDisconnectedPage.h"
 
-#include <QDesktopServices>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
+#include "app/CmdMsgHub.h"
+#include "driver/DriverLink.h"
 #include "settings/AppConfig.h"
 #include "ui/UiSkin.h"
 #include "ui/UiText.h"
@@ -20,8 +21,12 @@ QString ColourName(std::uint32_t argb) {
 
 }  // namespace
 
-ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel)
-    : QWidget(parent), m_carousel(std::move(carousel)) {
+ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel,
+                                     PictureList downloaded, LinkOpener openLink)
+    : QWidget(parent),
+      m_carousel(std::move(carousel)),
+      m_downloaded(std::move(downloaded)),
+      m_openLink(std::move(openLink)) {
     setObjectName("ZDisconnectedPage");
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(40, 60, 40, 40);
@@ -31,10 +36,34 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_noDevice->setObjectName("ZDisconnectedPage_CLabelUI_NoDevice");
     m_noDevice->setAlignment(Qt::AlignCenter);
     const std::uint32_t colour = AppConfig::Instance().GetColor("Color_Lab_NoDevice_Text");
-    m_noDevice->setStyleSheet(QString("color: %1; font-size: 22px;")
-                                  .arg(ColourName(colour != 0 ? colour : 0xffff5400)));
+    m_noDevice->setStyleSheet(
+        QString("color: %1; font-size: 22px;").arg(ColourName(colour != 0 ? colour : 0xffff5400)));
     UiText::Set(m_noDevice, "未检测到设备");
     column->addWidget(m_noDevice);
+
+    auto* stateRow = new QHBoxLayout();
+    stateRow->setSpacing(12);
+    stateRow->addStretch(1);
+    m_driverState = new QLabel(this);
+    m_driverState->setObjectName("ZDisconnectedPage_CLabelUI_DriverState");
+    m_driverState->setStyleSheet("color: #c8c8c8; font-size: 14px;");
+    m_driverState->setMinimumHeight(30);  // the row keeps its height with or without "Retry"
+    stateRow->addWidget(m_driverState);
+    m_retry = new QPushButton(this);
+    m_retry->setObjectName("ZDisconnectedPage_CButtonUI_Retry");
+    m_retry->setCursor(Qt::PointingHandCursor);
+    m_retry->setFixedHeight(30);
+    m_retry->setStyleSheet(
+        QString("QPushButton { color: white; background: %1; border: none; border-radius: 4px;"
+                " padding: 4px 16px; font-size: 14px; }"
+                "QPushButton:hover { background: %2; }")
+            .arg(ColourName(0xfff75d1f), ColourName(0xffff7a40)));
+    UiText::Set(m_retry, "重试");
+    connect(m_retry, &QPushButton::clicked, this, [] { PostCmdMsg("DriverRetry"); });
+    stateRow->addWidget(m_retry);
+    stateRow->addStretch(1);
+    column->addLayout(stateRow);
+    ShowDriverStatus(CurrentDriverStatus());
 
     m_pictureControl = new QLabel(this);
     m_pictureControl->setObjectName("AdPicControlUI");
@@ -56,6 +85,9 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
         }
     });
 
+    if (m_downloaded) {
+        m_carousel->SetDownloaded(m_downloaded());
+    }
     ShowPicture(0);
     RebuildDots();
     m_timer.setInterval(AdCarousel::kCycleMs);
@@ -63,10 +95,35 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_timer.start();
 }
 
-void ZDisconnectedPage::OnCmdMsg(const std::string& name, const Json::Value&) {
-    if (name == "UPDATE_LOOPADINFO") {
-        RebuildDots();
+void ZDisconnectedPage::OnCmdMsg(const std::string& name, const Json::Value& payload) {
+    if (name == "DriverStateChanged") {
+        ShowDriverStatus(DriverStatus::FromJson(payload));
+        return;
     }
+    if (name != "UPDATE_LOOPADINFO") {
+        return;
+    }
+    if (m_downloaded) {
+        m_carousel->SetDownloaded(m_downloaded());
+    }
+    const int before = m_dotCount;
+    RebuildDots();
+    // New dots select the first picture themselves; otherwise the picture and link on show
+    // follow the new list at once.
+    if (m_dotCount == before || m_dotCount == 0) {
+        ShowPicture(m_dotCount == before ? m_index : 0);
+    }
+}
+
+void ZDisconnectedPage::ShowDriverStatus(const DriverStatus& status) {
+    // This page is only shown without a device.
+    const DriverStatusText text = DescribeDriverStatus(status, false);
+    if (text.detail.empty()) {
+        UiText::Set(m_driverState, text.source);
+    } else {
+        m_driverState->setText(UiText::Tr(text.source) + QString::fromStdString(text.detail));
+    }
+    m_retry->setVisible(text.retry);
 }
 
 void ZDisconnectedPage::RebuildDots() {
@@ -116,14 +173,13 @@ void ZDisconnectedPage::LoadPicture() {
         return;
     }
     m_pictureLoaded = true;
-    const bool downloaded =
-        m_carousel->IsDownloaded() && m_picture != AdCarousel::kFallbackPicture;
+    const bool downloaded = m_carousel->IsDownloaded() && m_picture != AdCarousel::kFallbackPicture;
     QPixmap pixmap = downloaded ? QPixmap(m_picture) : UiSkin::Pixmap(m_picture);
     if (pixmap.isNull()) {
         pixmap = UiSkin::Pixmap(AdCarousel::kFallbackPicture);
     }
-    m_pictureControl->setPixmap(pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio,
-                                              Qt::SmoothTransformation));
+    m_pictureControl->setPixmap(
+        pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 }
 
 void ZDisconnectedPage::showEvent(QShowEvent* event) {
@@ -146,8 +202,11 @@ void ZDisconnectedPage::Tick() {
 }
 
 bool ZDisconnectedPage::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress && !m_link.empty()) {
-        QDesktopServices::openUrl(QUrl(QString::fromStdString(m_link)));
+    if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress &&
+        !m_link.empty()) {
+        if (m_openLink) {
+            m_openLink(m_link);
+        }
         return true;
     }
     return QWidget::eventFilter(watched, event);

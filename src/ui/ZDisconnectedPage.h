@@ -4,12 +4,18 @@
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/ICmdMsgHandler.h"
+#include "driver/DriverStatus.h"
 #include "settings/AdCarousel.h"
 
 class ZHorizontalBox;
@@ -18,12 +24,19 @@ class ZDisconnectedPage : public QWidget, public ICmdMsgHandler {
     Q_OBJECT
 
 public:
-    ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel);
+    // The downloaded pictures (path, link) as the companion server last listed them.
+    using PictureList = std::function<std::vector<std::pair<std::string, std::string>>()>;
+    // Opens a picture's link with the desktop's handler.
+    using LinkOpener = std::function<void(const std::string& address)>;
+
+    ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel> carousel,
+                      PictureList downloaded = {}, LinkOpener openLink = {});
 
     void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
 
     int CurrentIndex() const { return m_index; }
     QString CurrentPicture() const { return m_picture; }
+    const std::string& CurrentLink() const { return m_link; }
     // One cycling step, as the timer runs it.
     void Tick();
 
@@ -33,12 +46,18 @@ protected:
 
 private:
     void RebuildDots();
+    // The line under "no device" that says what is known of the driver, and "Retry".
+    void ShowDriverStatus(const DriverStatus& status);
     void ShowPicture(int index);
     // Decodes the picture of the current index; pictures wait until the page is first shown.
     void LoadPicture();
 
     std::unique_ptr<AdCarousel> m_carousel;
+    PictureList m_downloaded;
+    LinkOpener m_openLink;
     QLabel* m_noDevice;
+    QLabel* m_driverState;
+    QPushButton* m_retry;
     QLabel* m_pictureControl;
     ZHorizontalBox* m_dots;
     QButtonGroup m_dotGroup;

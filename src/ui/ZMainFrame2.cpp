@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "app/CmdMsgHub.h"
+#include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "settings/AdCarousel.h"
@@ -23,10 +24,13 @@
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDigitalPenPage.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeySettingPanel2.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
 #include "ui/ZPlaceholderPage.h"
+#include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
 
 namespace {
@@ -83,7 +87,7 @@ QWidget* ZMainFrame2::CreateUI() {
     connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
     connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
     connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
-    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { hide(); });
+    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { close(); });
 
     m_outer = new QStackedWidget(root);
     m_outer->setObjectName("ZMainFrame2_OuterSwitch");
@@ -95,14 +99,19 @@ QWidget* ZMainFrame2::CreateUI() {
         ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
     }
     m_disconnected = new ZDisconnectedPage(
-        m_outer, std::make_unique<AdCarousel>(adConfig, RegionCode(),
-                                              config.GetDisableAdPicLoop() != 0));
+        m_outer,
+        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0),
+        m_services.adPictures, m_services.openAddress);
     m_outer->addWidget(m_disconnected);
     m_outer->addWidget(BuildDeviceContent(m_outer));
     column->addWidget(m_outer, 1);
     m_bottomBar = new ZBottomBar(root);
     connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
     column->addWidget(m_bottomBar);
+
+    // The key function editor floats over the pages, hidden until a page opens it.
+    m_keyEditor = new ZKeySettingPanel2(root);
+    connect(m_keyEditor, &ZKeySettingPanel2::Shown, this, &ZMainFrame2::PlaceKeyEditor);
     return root;
 }
 
@@ -118,13 +127,29 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->setObjectName("ZMainFrame2_PageLayout");
     const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZTabletPage", "设备", later));
+    m_platePage = new ZDigitalPlatePage(
+        m_pages, WorkAreaServices{m_displays,
+                                  [this](const std::string& type) {
+                                      return m_services.devicePicture ? m_services.devicePicture(type)
+                                                                      : std::string();
+                                  },
+                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                                  [this] { return m_devList && m_devList->isVisible(); }});
+    m_pages->addWidget(m_platePage);
     m_penPage = new ZDigitalPenPage(m_pages);
     m_pages->addWidget(m_penPage);
     m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
     row->addWidget(m_pages, 1);
     connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
     return content;
+}
+
+void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
+    // One calibration window, made at first use and kept.
+    if (!m_calibration) {
+        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+    }
+    m_calibration->ShowOn(monitor);
 }
 
 void ZMainFrame2::InitSize() {
@@ -193,7 +218,7 @@ void ZMainFrame2::InitWindow() {
 void ZMainFrame2::BuildTray() {
     m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
     m_tray->setObjectName("ZMainFrame2_Tray");
-    m_tray->setToolTip(QString::fromStdString(AppConfig::Instance().GetBrandName()));
+    UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
         if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
@@ -225,6 +250,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
         OnShowRequest();
         return;
     }
+    if (message.message == kCliRequestMessage) {
+        if (m_services.commandLineRequest) {
+            m_services.commandLineRequest(message.data);
+        }
+        return;
+    }
     if (message.message != platform::kCopyDataMessage) {
         return;
     }
@@ -238,9 +269,12 @@ void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
 }
 
 void ZMainFrame2::OnShowRequest() {
+    // A minimised window comes back the way it was before: maximised or not.
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
     if (m_wasMaximised) {
-        showMaximized();
+        state |= Qt::WindowMaximized;
     }
+    setWindowState(state);
     show();
     raise();
     activateWindow();
@@ -272,13 +306,33 @@ void ZMainFrame2::changeEvent(QEvent* event) {
     ZBaseDialog::changeEvent(event);
 }
 
-void ZMainFrame2::closeEvent(QCloseEvent* event) {
-    // The window manager's close hides the window like the close button; only the tray
-    // menu's exit ends the program.
-    if (!m_exiting) {
-        event->ignore();
-        hide();
+void ZMainFrame2::resizeEvent(QResizeEvent* event) {
+    ZBaseDialog::resizeEvent(event);
+    PlaceKeyEditor();
+}
+
+void ZMainFrame2::PlaceKeyEditor() {
+    if (m_keyEditor == nullptr || m_pages == nullptr) {
         return;
+    }
+    // Centred over the page area.
+    QWidget* host = m_keyEditor->parentWidget();
+    const QRect area(m_pages->mapTo(host, QPoint(0, 0)), m_pages->size());
+    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2,
+                      area.center().y() - m_keyEditor->height() / 2);
+    m_keyEditor->raise();
+}
+
+void ZMainFrame2::closeEvent(QCloseEvent* event) {
+    if (!m_exiting) {
+        // With a tray, the close button and the window manager's close hide the window and
+        // only the tray menu's exit ends the program. Without one nothing else could end it.
+        if (m_services.trayAvailable) {
+            event->ignore();
+            hide();
+            return;
+        }
+        EndProgram();
     }
     ZBaseDialog::closeEvent(event);
 }
@@ -288,10 +342,14 @@ void ZMainFrame2::Exit() {
         return;
     }
     showMinimized();
+    EndProgram();
+    close();
+}
+
+void ZMainFrame2::EndProgram() {
     SendCmdMsg("MsgType_Exit");
     m_exiting = true;
     Teardown();
-    close();
     emit Finished();
 }
 
@@ -390,11 +448,27 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         Exit();
     } else if (name == "MsgType_SkinChanged") {
         RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
     }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
 }
 
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
+    UpdateTrayTip();
     RefreshAppCombo();
     m_outer->setCurrentIndex(1);
     m_pages->show();
@@ -414,9 +488,7 @@ void ZMainFrame2::OnDevConnected() {
         const auto picture = [this](const std::string& type) {
             return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
         };
-        for (int page = kKeyboardPage; page <= kTabletPage; ++page) {
-            static_cast<ZPlaceholderPage*>(m_pages->widget(page))->SetPicture(picture(info.sDevType));
-        }
+        static_cast<ZPlaceholderPage*>(m_pages->widget(kKeyboardPage))->SetPicture(picture(info.sDevType));
     }
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
@@ -425,6 +497,8 @@ void ZMainFrame2::OnDevConnected() {
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
+    UpdateTrayTip();
+    m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();
     m_bottomBar->Clear();

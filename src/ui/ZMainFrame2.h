@@ -2,7 +2,7 @@
 // (device, battery, Bluetooth), and the switch between the "no device" page and the device
 // pages. It is also the program's switchboard: driver and companion messages, hub messages,
 // the tray icon and a second copy's show request all arrive here. The program lives in the
-// tray; closing the window only hides it.
+// tray, where closing the window only hides it; without a tray, closing it ends the program.
 #pragma once
 
 #include <QPointer>
@@ -13,6 +13,7 @@
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
+#include "platform/qt/QtDisplays.h"
 #include "ui/MainFrameServices.h"
 #include "ui/ZBaseDialog.h"
 
@@ -20,7 +21,10 @@ class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
 class ZDigitalPenPage;
+class ZDigitalPlatePage;
 class ZDisconnectedPage;
+class ZKeySettingPanel2;
+class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
@@ -50,7 +54,7 @@ public:
     void ShowWindow();
     // The tray menu's exit: open dialogs close, the window closes and the program ends.
     void Exit();
-    // The show request of a second copy.
+    // The show request of a second copy: a hidden or minimised window comes back as it was.
     void OnShowRequest();
 
     platform::EndpointHandle Endpoint() const;
@@ -59,6 +63,8 @@ public:
     int OuterIndex() const;
     int PageIndex() const;
     ZDigitalPenPage* PenPage() const { return m_penPage; }
+    ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -74,8 +80,11 @@ protected:
     void InitWindow() override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The tray tip: the brand, and what is known of the driver while no device is there.
+    void UpdateTrayTip();
     QWidget* BuildDeviceContent(QWidget* parent);
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
@@ -87,8 +96,12 @@ private:
     void OpenDeviceList();
     void AddApplication();
     void SelectPage(Page page);
+    void OpenCalibration(const platform::Rect& monitor);
+    void PlaceKeyEditor();
     void SetTrayIcon(bool online);
     std::string DisplayName(const ZDevInfo& info) const;
+    // Open dialogs close, the driver hears goodbye and the program's loop ends.
+    void EndProgram();
     void Teardown();
 
     MainFrameServices m_services;
@@ -98,10 +111,14 @@ private:
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
     ZDigitalPenPage* m_penPage = nullptr;
+    ZDigitalPlatePage* m_platePage = nullptr;
+    platform::qt::QtDisplays m_displays;
+    std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
     QPointer<ZDevListPanel> m_devList;
+    ZKeySettingPanel2* m_keyEditor = nullptr;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<ZMenuUI> m_trayMenu;

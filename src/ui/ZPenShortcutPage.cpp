@@ -11,10 +11,8 @@
 #include <algorithm>
 
 #include "driver/DriverLink.h"
-#include "i18n/LanguageTable.h"
 #include "pressure/PressureCurveStore.h"
 #include "settings/DeviceLayout.h"
-#include "ui/SkinColour.h"
 #include "ui/UiSkin.h"
 #include "ui/UiText.h"
 #include "ui/ZCheckOption.h"
@@ -22,40 +20,14 @@
 #include "ui/ZHorizontalBox.h"
 #include "ui/ZKeyOption.h"
 #include "ui/ZKeyOptionGroup.h"
+#include "ui/ZKeySettingPanel2.h"
+#include "ui/ZKeyValueLabel.h"
 #include "ui/ZPressurePage.h"
 
 namespace {
 
-constexpr int kLabelMinWidth = 152;
-constexpr int kLabelTextRoom = 40;
-constexpr int kLabelHeight = 36;
 // Room above and below the pen picture; the function label sits beside a button.
 constexpr int kPenAreaMargin = 50;
-
-// The label beside a pen button that shows its function ("UI\EKeyV.png" behind the text).
-class KeyValueLabel : public QLabel {
-public:
-    explicit KeyValueLabel(QWidget* parent) : QLabel(parent) {
-        setObjectName("ZPenShortcutPage_CLabelUI_KeyValue");
-        setAlignment(Qt::AlignCenter);
-        setGeometry(30, 10, 300, kLabelHeight);
-        QPalette colours = palette();
-        colours.setColor(QPalette::WindowText, SkinColour("Color_LabShortcutKey_Text", 0xffdedede));
-        setPalette(colours);
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        hide();
-    }
-
-protected:
-    void paintEvent(QPaintEvent* event) override {
-        {
-            QPainter painter(this);
-            UiSkin::DrawNinePatch(painter, rect(), UiSkin::Pixmap("UI\\EKeyV.png"),
-                                  QMargins(20, 0, 20, 0));
-        }
-        QLabel::paintEvent(event);
-    }
-};
 
 // Hands a watched object's events to a function; the function's result stops an event.
 class EventHook : public QObject {
@@ -95,11 +67,6 @@ protected:
 private:
     QPixmap m_picture;
 };
-
-QString FunctionText(const KeyFunction& fn) {
-    return QString::fromStdString(
-        KeyFunctionText(fn, [](const std::string& source) { return Translate(source); }));
-}
 
 std::uint32_t CurrentMaxP() {
     return static_cast<std::uint32_t>(std::max(CurDevInfo().maxP, 0));
@@ -146,7 +113,7 @@ QWidget* ZPenShortcutPage::BuildPenArea() {
     m_keys = new ZKeyOptionGroup(m_keyContainer, kOwnerName);
     connect(m_keys, &ZKeyOptionGroup::KeyHovered, this, &ZPenShortcutPage::OnKeyHovered);
     connect(m_keys, &ZKeyOptionGroup::KeyClicked, this, &ZPenShortcutPage::OnKeyClicked);
-    m_keyValue = new KeyValueLabel(m_penArea);
+    m_keyValue = new ZKeyValueLabel(m_penArea);
     return m_penArea;
 }
 
@@ -238,7 +205,11 @@ void ZPenShortcutPage::StoreSpeed() {
 }
 
 bool ZPenShortcutPage::KeyEditorShown() const {
-    return m_services.keyEditorShown && m_services.keyEditorShown();
+    if (m_services.keyEditorShown) {
+        return m_services.keyEditorShown();
+    }
+    const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance();
+    return editor != nullptr && editor->isVisible();
 }
 
 std::vector<ZKeyOption*> ZPenShortcutPage::PenKeys() const {
@@ -248,6 +219,10 @@ std::vector<ZKeyOption*> ZPenShortcutPage::PenKeys() const {
 void ZPenShortcutPage::OnCmdMsg(const std::string& name, const Json::Value& payload) {
     if (name == "DevConnected" || name == "ConfigIndexChanged" || name == "DevConfigChanged") {
         Reload();
+    } else if (name == "ZKeySettingPanel_OK") {
+        if (const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance()) {
+            OnKeyEditorClosed(editor->OwnerName(), editor->KeyId(), editor->Record());
+        }
     } else if (name == "PressureControlPointChanged") {
         if (!payload.isObject()) {
             return;
@@ -260,8 +235,6 @@ void ZPenShortcutPage::OnCmdMsg(const std::string& name, const Json::Value& payl
                           member("Height"),
                           {{member("PtX0"), member("PtY0")}, {member("PtX1"), member("PtY1")}});
     }
-    // "ZKeySettingPanel_OK" arrives once the key function editor is part of the program; it
-    // calls OnKeyEditorClosed with the editor's key, record and owner.
 }
 
 void ZPenShortcutPage::OnKeyEditorClosed(const std::string& ownerName, const std::string& keyId,
@@ -306,7 +279,7 @@ void ZPenShortcutPage::BuildPenKeys(const PenRecord& record) {
                          entry.rect.bottom - entry.rect.top);
         auto* option = new ZKeyOption(m_keyContainer, "COptionUI_PenKey", rect,
                                       QString::fromStdString(entry.name));
-        option->SetFunctionText(FunctionText(fn));
+        option->SetFunctionText(ZKeyValueLabel::FunctionText(fn));
         m_keys->AddKey(option);
         option->show();
     }
@@ -327,22 +300,20 @@ void ZPenShortcutPage::OnKeyHovered(ZKeyOption* option, bool entered) {
         m_keyValue->hide();
         return;
     }
-    const QRect key(option->mapTo(m_penArea, QPoint(0, 0)), option->size());
-    const QString text = option->FunctionText();
-    const int width = std::max(kLabelMinWidth,
-                               m_keyValue->fontMetrics().horizontalAdvance(text) + kLabelTextRoom);
-    m_keyValue->setText(text);
-    m_keyValue->setGeometry(key.right() + 1 + 20, key.top() + (key.height() - kLabelHeight) / 2,
-                            width, kLabelHeight);
-    m_keyValue->show();
-    m_keyValue->raise();
+    // The label's place is measured from the picture area, which holds the pen picture
+    // centred at its 50-pixel margin.
+    m_keyValue->ShowBeside(option->geometry(), -m_keyContainer->x(), option->FunctionText());
 }
 
 void ZPenShortcutPage::OnKeyClicked(ZKeyOption* option) {
-    // Until the key function editor is part of the program, a pen button opens nothing.
-    if (!m_services.openKeyEditor) {
+    const std::string keyId = option->UserData().toStdString();
+    const KeyFunction record = m_settings.PenKey(m_settings.Read(), keyId);
+    if (m_services.openKeyEditor) {
+        m_services.openKeyEditor(keyId, record);
         return;
     }
-    const std::string keyId = option->UserData().toStdString();
-    m_services.openKeyEditor(keyId, m_settings.PenKey(m_settings.Read(), keyId));
+    if (ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance()) {
+        editor->show();
+        editor->OpenKeyEditor(keyId, 0, 0, record, kOwnerName);
+    }
 }

@@ -12,11 +12,12 @@
 #include "settings/DeviceLayout.h"
 #include "settings/PenSettings.h"
 
-class QLabel;
 class QSlider;
+class QLabel;
 class ZCheckOption;
 class ZKeyOption;
 class ZKeyOptionGroup;
+class ZKeyValueLabel;
 class ZPressurePage;
 
 class ZPenShortcutPage : public QWidget, public ICmdMsgHandler {
@@ -26,10 +27,10 @@ public:
     static constexpr const char* kOwnerName = "ZPenShortcutPage";
 
     struct Services {
-        // Opens the key function editor for a pen button with its record, owner
-        // "ZPenShortcutPage". Empty: the buttons open nothing.
+        // Opens the key function editor for a pen button with its record. Empty: the
+        // program's editor panel, shown and opened with owner "ZPenShortcutPage".
         std::function<void(const std::string& keyId, const KeyFunction& record)> openKeyEditor;
-        // Whether the key function editor is shown.
+        // Whether the key function editor is shown. Empty: whether the panel is visible.
         std::function<bool()> keyEditorShown;
     };
 
@@ -65,7 +66,7 @@ private:
     QWidget* m_penArea = nullptr;
     QWidget* m_keyContainer = nullptr;
     ZKeyOptionGroup* m_keys = nullptr;
-    QLabel* m_keyValue = nullptr;
+    ZKeyValueLabel* m_keyValue = nullptr;
     ZPressurePage* m_pressure = nullptr;
     ZCheckOption* m_windowsInk = nullptr;
     ZCheckOption* m_disableNib = nullptr;

@@ -7,6 +7,7 @@
 
 #include "settings/AppConfig.h"
 #include "ui/MainFrameLook.h"
+#include "ui/UiAppIcon.h"
 #include "ui/UiSkin.h"
 #include "ui/UiText.h"
 #include "ui/ZComboUI.h"
@@ -35,6 +36,7 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     m_apps = new ZComboUI(this);
     m_apps->setObjectName("CComboUI_AppList");
     m_apps->setMinimumWidth(260);
+    m_apps->setIconSize(QSize(20, 20));
     m_apps->setStyleSheet(MainFrameLook::AppComboStyle());
     row->addWidget(m_apps);
     connect(m_apps, &QComboBox::activated, this, [this](int item) {
@@ -91,7 +93,7 @@ void ZTopBar::SetProfiles(bool haveDevice, const std::vector<std::string>& appPa
     m_add->setEnabled(haveDevice);
     for (std::size_t i = 0; i < appPaths.size(); ++i) {
         const QString path = QString::fromStdString(appPaths[i]);
-        m_apps->addItem(QFileInfo(path).fileName(), path);
+        m_apps->addItem(UiAppIcon::Of(appPaths[i]), QFileInfo(path).fileName(), path);
         m_apps->setItemData(static_cast<int>(i) + 1, path, Qt::ToolTipRole);
     }
     m_apps->setCurrentIndex(current + 1);

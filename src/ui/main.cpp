@@ -1,6 +1,9 @@
 // The settings application.
 #include <QApplication>
 
+#include <optional>
+#include <string>
+
 #include "app/CLogFile.h"
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
@@ -9,6 +12,15 @@
 
 int main(int argc, char** argv) {
     StartupProbe::MarkOnce("main");
+    // An action on the command line is carried out without building any window.
+    if (argc > 1 && std::string(argv[1]) != COrvexTabletApp::kRelaunchArgument) {
+        auto system = platform::MakeSystem();
+        platform::posix::PosixEndpoints endpoints([](const std::string&) {});
+        if (const std::optional<int> code =
+                COrvexTabletApp::RunCommandLine(argc, argv, *system, endpoints)) {
+            return *code;
+        }
+    }
     QApplication qt(argc, argv);
     StartupProbe::MarkOnce("qt");
     // Closing the last window never ends the program: it lives in the tray.
@@ -16,5 +28,8 @@ int main(int argc, char** argv) {
     auto system = platform::MakeSystem();
     platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });
     COrvexTabletApp app(qt, *system, endpoints);
+    if (argc > 1 && std::string(argv[1]) == "--show") {
+        app.ShowAtStart();
+    }
     return app.Run();
 }

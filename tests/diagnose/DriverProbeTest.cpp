@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "DriverProbe.h"
+#include "driver/DriverProbe.h"
 #include "driver/DriverMessage.h"
 #include "driver/DriverProtocol.h"
 #include "platform/ManualMainLoop.h"

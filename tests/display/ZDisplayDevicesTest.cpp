@@ -47,9 +47,8 @@ TEST(ZDisplayDevicesTest, ListsAreOrderedByDeviceNameNotPosition) {
     const FakeDisplays system = ExtendedDesktop();
     ZDisplayDevices devices(system);
     ASSERT_TRUE(devices.BuildDisplayList());
-    EXPECT_EQ(devices.Displays(),
-              (std::vector<DisplayInfo>{{-2560, 0, 2560, 1440, "DISPLAY1"},
-                                        {0, 0, 1920, 1080, "DISPLAY2"}}));
+    EXPECT_EQ(devices.Displays(), (std::vector<DisplayInfo>{{-2560, 0, 2560, 1440, "DISPLAY1"},
+                                                            {0, 0, 1920, 1080, "DISPLAY2"}}));
     ASSERT_EQ(devices.Monitors().size(), 2u);
     EXPECT_EQ(devices.Monitors()[0].deviceName, "DISPLAY1");
     MonitorEntry primary;
@@ -84,8 +83,7 @@ TEST(ZDisplayDevicesTest, DisagreementWithTheMonitorsFallsBackToTheMonitorList) 
          }},
         {"an interface id that does not split into three parts",
          [](FakeDisplays& d) { d.adapters[1].monitorInterfaceId = "garbage#id"; }},
-        {"an adapter without a monitor",
-         [](FakeDisplays& d) { d.adapters[0].hasMonitor = false; }},
+        {"an adapter without a monitor", [](FakeDisplays& d) { d.adapters[0].hasMonitor = false; }},
     };
     for (const auto& c : cases) {
         FakeDisplays system = ExtendedDesktop();
@@ -94,9 +92,8 @@ TEST(ZDisplayDevicesTest, DisagreementWithTheMonitorsFallsBackToTheMonitorList) 
         c.spoil(system);
         ZDisplayDevices devices(system);
         ASSERT_TRUE(devices.BuildDisplayList()) << c.what;
-        EXPECT_EQ(devices.Displays(),
-                  (std::vector<DisplayInfo>{{-2560, 0, 2560, 1440, "DISPLAY1"},
-                                            {0, 0, 1920, 1080, "DISPLAY2"}}))
+        EXPECT_EQ(devices.Displays(), (std::vector<DisplayInfo>{{-2560, 0, 2560, 1440, "DISPLAY1"},
+                                                                {0, 0, 1920, 1080, "DISPLAY2"}}))
             << c.what;
     }
 }

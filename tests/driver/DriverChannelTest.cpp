@@ -150,7 +150,9 @@ TEST_F(DriverTest, PowerForNoCurrentDeviceIsNotForwarded) {
 
 TEST_F(DriverTest, EveryTickWhileTheDriverIsMissingStartsItWithTheStartupArgument) {
     ASSERT_TRUE(device().StartWork());
-    ASSERT_TRUE(loop.RunUntil([&] { return processes.StartedPrograms().size() == 1; }));
+    // A tick queues a connect only once the one before has finished.
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return processes.StartedPrograms().size() == 1 && !device().ConnectPending(); }));
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] { return processes.StartedPrograms().size() == 2; }));
 
@@ -187,6 +189,7 @@ TEST_F(DriverTest, TickThatFindsTheDriverRegistersWithEmptyUuidAndTheClientWindo
     EXPECT_TRUE(processes.StartedPrograms().empty());
 
     // The heartbeat repeats every tick.
+    ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] { return endpoints.Sent().size() == 2; }));
     device().Stop();

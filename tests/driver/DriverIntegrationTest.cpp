@@ -148,6 +148,7 @@ TEST_F(DriverIntegrationTest, AKilledDriverIsStartedAgainWithinOneTick) {
     ASSERT_TRUE(loop.RunUntil([&] { return sim.peer.Handle() != first; }));
     ASSERT_EQ(sim.peer.Handle(), 0);
 
+    ASSERT_TRUE(loop.RunUntil([&] { return !DriverLink()->ConnectPending(); }));
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] { return sim.peer.Handle() != 0; }))
         << "started again by the next tick";
@@ -156,6 +157,7 @@ TEST_F(DriverIntegrationTest, AKilledDriverIsStartedAgainWithinOneTick) {
     // The device model kept its state; the next tick registers with the new driver.
     EXPECT_EQ(CurDevInfo().UUID, "B-2");
     const std::size_t before = sim.record.Received().size();
+    ASSERT_TRUE(loop.RunUntil([&] { return !DriverLink()->ConnectPending(); }));
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] {
         const auto cmds = sim.record.Cmds();

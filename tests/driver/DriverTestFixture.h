@@ -40,11 +40,14 @@ protected:
 
     ZVirtualDevice& device() { return link->Device(); }
 
-    // One connect tick that finds the driver, then a clean record.
+    // One connect tick that finds the driver, then a clean record (of what was sent and of
+    // the hub, which heard that the driver runs).
     void Connect() {
         endpoints.SetDriver(kDriver);
         device().ConnectDriver();
         endpoints.Clear();
+        loop.RunPending();
+        recorder.messages.clear();
     }
 
     // A notification as the driver sends it: styled text and its NUL.

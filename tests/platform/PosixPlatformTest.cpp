@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/SysUtils.h"
 #include "platform/CodeSet.h"
@@ -124,6 +125,28 @@ TEST_F(PosixPlatformTest, KnownFoldersFollowTheEnvironment) {
     EXPECT_FALSE(folders.ProgramFolder().empty());
     EXPECT_NE(folders.ProgramFolder().back(), '/');
     EXPECT_EQ(folders.ExecutablePath().rfind(folders.ProgramFolder() + "/", 0), 0u);
+}
+
+TEST_F(PosixPlatformTest, SharedDataFoldersPutTheUsersFirstAndDropRelativeOnes) {
+    ScopedEnv home("HOME", dir / "home");
+    struct Case {
+        const char* dataHome;
+        const char* dataDirs;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"", "", {dir / "home/.local/share", "/usr/local/share", "/usr/share"}},
+        {"/data/me/",
+         "/opt/share:relative::/usr/share/:/opt/share",
+         {"/data/me", "/opt/share", "/usr/share"}},
+        {"relative", "/usr/share", {dir / "home/.local/share", "/usr/share"}},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv dataHome("XDG_DATA_HOME", c.dataHome);
+        ScopedEnv dataDirs("XDG_DATA_DIRS", c.dataDirs);
+        EXPECT_EQ(platform::posix::PosixKnownFolders().SharedDataFolders(), c.expected)
+            << c.dataHome << " | " << c.dataDirs;
+    }
 }
 
 // pkexec starts the program with a clean environment; the stand-in does the same (without the

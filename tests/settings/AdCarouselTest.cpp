@@ -24,13 +24,18 @@ TEST(AdCarouselTest, ARegionWithoutItsOwnListGetsTheFallbackPictures) {
     EXPECT_EQ(us.NextIndex(0), 0);
 }
 
-TEST(AdCarouselTest, DisabledCyclingShowsOnlyTheFallbackPicture) {
-    AdCarousel carousel(Config(), "CN", true);
-    carousel.SetDownloaded({{"/tmp/none.jpg", "http://127.0.0.1/x"}});
+TEST(AdCarouselTest, DisabledCyclingShowsOnlyTheFallbackPictureWithTheDownloadedLink) {
+    AdCarousel skin(Config(), "CN", true);
+    AdCarousel downloaded(Config(), "CN", true);
+    downloaded.SetFileCheck([](const std::string&) { return true; });
+    downloaded.SetDownloaded(
+        {{"/pics/a.jpg", "http://127.0.0.1/a"}, {"/pics/b.jpg", "https://127.0.0.1/b"}});
     for (int i = 0; i < 4; ++i) {
         std::string link = "stale";
-        EXPECT_EQ(carousel.PicturePath(i, &link), AdCarousel::kFallbackPicture);
+        EXPECT_EQ(skin.PicturePath(i, &link), AdCarousel::kFallbackPicture);
         EXPECT_EQ(link, "");
+        EXPECT_EQ(downloaded.PicturePath(i, &link), AdCarousel::kFallbackPicture);
+        EXPECT_EQ(link, i == 0 ? "http://127.0.0.1/a" : "https://127.0.0.1/b");
     }
 }
 
@@ -54,7 +59,37 @@ TEST(AdCarouselTest, DownloadedPicturesWinAndAMissingFileFallsBack) {
     EXPECT_EQ(carousel.PicturePath(0, &link), "/pics/a.jpg");
     EXPECT_EQ(link, "http://127.0.0.1/a");
     EXPECT_EQ(carousel.PicturePath(1, &link), AdCarousel::kFallbackPicture);
-    EXPECT_EQ(link, "");
+    EXPECT_EQ(link, "http://127.0.0.1/b") << "the entry's link stays with its place";
+}
+
+TEST(AdCarouselTest, OnlyWebAddressesAreOffered) {
+    const struct {
+        const char* address;
+        bool offered;
+    } cases[] = {
+        {"http://shop.example/", true},
+        {"HTTPS://shop.example/a?b=c", true},
+        {"", false},
+        {"shop.example", false},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"javascript:alert(1)", false},
+        {"smb://host/share", false},
+        {"http://", false},
+        {"https:///local/file", false},
+        {"http://host/a b", false},
+        {"http://host/\n--x", false},
+        {"-http://host", false},
+        {"http://host/\x01", false},
+    };
+    for (const auto& c : cases) {
+        AdCarousel carousel(Json::Value(), "CN", false);
+        carousel.SetFileCheck([](const std::string&) { return true; });
+        carousel.SetDownloaded({{"/pics/a.jpg", c.address}});
+        std::string link;
+        carousel.PicturePath(0, &link);
+        EXPECT_EQ(link, c.offered ? c.address : "") << c.address;
+    }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ struct FakeFolders : platform::IKnownFolders {
     std::string Temp() const override { return "/tmp"; }
     std::string ProgramFolder() const override { return program; }
     std::string ExecutablePath() const override { return program + "/TabletSettings"; }
+    std::vector<std::string> SharedDataFolders() const override { return {}; }
 };
 
 TEST(DataFolderTest, FirstExistingFolderWins) {

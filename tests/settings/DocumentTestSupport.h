@@ -67,6 +67,7 @@ protected:
         env.hasLayout = [this](const std::string& type) { return layouts.count(type) != 0; };
         if (writer) env.writeFile = writer;
         env.log = [this](const std::string& line) { logLines.push_back(line); };
+        env.clock = [this] { return now; };
         return std::make_unique<ZSettingsDocument>(env, driver, device);
     }
 
@@ -97,6 +98,7 @@ protected:
     std::set<std::string> layouts = {"VT1060", "VT640W", "VD1602", "VK1101", "VT2000", "T"};
     std::function<bool(const std::string&, const std::string&)> writer;
     std::vector<std::string> logLines;
+    std::time_t now = 1781330400;  // the clock that dates the backups: 2026-06-13
 };
 
 // A large document: `models` device sections shaped like the fixture's wheel tablet, each

@@ -99,7 +99,7 @@ TEST(SettingsDocumentCrash, AProcessKilledDuringASaveLeavesThePreviousDocument) 
     ASSERT_TRUE(doc.isObject()) << "the user file is cut short: " << text.size() << " bytes";
     EXPECT_EQ(doc.size(), 6u);
     EXPECT_EQ(doc["VT7003"]["Apps"][17]["Ctr0X"].asInt(), 3) << "the last finished save";
-    EXPECT_EQ(FolderEntries(folder), std::vector<std::string>{"EKeySetting.dt"})
+    EXPECT_EQ(FolderEntries(folder), (std::vector<std::string>{"Backup", "EKeySetting.dt"}))
         << "the cut-off save left its temporary file behind";
 
     // The next start reads the same document.
@@ -152,6 +152,8 @@ TEST(SettingsDocumentCrash, TemporaryFilesOfEndedWritersGoAtTheNextLoadOrSave) {
     // A save sweeps as well.
     ASSERT_TRUE(WriteWholeFile(folder + "/" + stale[0], "half a document"));
     ASSERT_TRUE(quiet.doc.SaveSettingsDocument());
+    expected.push_back("Backup");  // the save kept the previous file there
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderEntries(folder), expected);
 }
 

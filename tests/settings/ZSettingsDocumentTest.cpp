@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <dirent.h>
 
 #include "DocumentTestSupport.h"
@@ -78,7 +80,10 @@ TEST_F(SettingsDocumentTest, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) 
     ASSERT_TRUE(doc->ReadPenRecord("VT1060", 0, &pen));
     pen.ctr1Y = 4242;
     ASSERT_TRUE(doc->WritePenRecord("VT1060", 0, pen));
-    EXPECT_EQ(FolderEntries(dir / "data"), std::vector<std::string>{"EKeySetting.dt"});
+    std::vector<std::string> entries = FolderEntries(dir / "data");
+    std::sort(entries.begin(), entries.end());
+    // The previous file went to the backups; no temporary file is left.
+    EXPECT_EQ(entries, (std::vector<std::string>{"Backup", "EKeySetting.dt"}));
     const std::string text = UserFileText();
     EXPECT_EQ(text, Compact(doc->Document())) << "compact single line with a newline at the end";
     EXPECT_EQ(ParseOrNull(text)["VT1060"]["Apps"][0]["Ctr1Y"].asInt(), 4242);
@@ -281,6 +286,26 @@ TEST_F(SettingsDocumentTest, CurrentDeviceWritesAnnounceTheChangeAndExplicitOnes
     ASSERT_TRUE(doc->ReadCalibration("VT640W", &calibration));
     EXPECT_TRUE(calibration.empty());
     EXPECT_TRUE(Posted().empty());
+}
+
+TEST_F(SettingsDocumentTest, ACalibrationThatCannotBeSavedKeepsTheOldOneAndPostsNothing) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    device.type = "VT640W";
+    ASSERT_TRUE(doc->WriteCurrentCalibration({1, 2, 3, 4, 5, 6}));
+    Posted();
+    const std::string before = UserFileText();
+    writer = [](const std::string&, const std::string&) { return false; };
+    auto failing = Make();
+    ASSERT_TRUE(failing->LoadSettingsDocument());
+    EXPECT_FALSE(failing->WriteCurrentCalibration({65536, 0, 0, 0, 65536, 0}));
+    EXPECT_FALSE(failing->ClearCurrentCalibration());
+    std::vector<std::int32_t> calibration;
+    ASSERT_TRUE(failing->ReadCalibration("VT640W", &calibration));
+    EXPECT_EQ(calibration, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(Posted().empty());
+    EXPECT_EQ(UserFileText(), before);
 }
 
 TEST_F(SettingsDocumentTest, TheActiveGroupChangesInMemoryAndIsSavedWithTheNextWrite) {

@@ -22,7 +22,9 @@ void DriverSimLink::OpenClient() {
 void DriverSimLink::StartSimulator() {
     ASSERT_NE(DriverLink(), nullptr);
     ASSERT_TRUE(DriverLink()->StartWork());
-    ASSERT_TRUE(m_loop.RunUntil([&] { return peer.Handle() != 0; }));
+    // The tick after the start queues a connect only once the start has finished.
+    ASSERT_TRUE(m_loop.RunUntil(
+        [&] { return peer.Handle() != 0 && !DriverLink()->ConnectPending(); }));
     m_loop.Advance(ZVirtualDevice::kConnectIntervalMs);
 }
 

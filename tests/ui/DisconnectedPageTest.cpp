@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QTest>
 
 #include "app/CmdMsgHub.h"
 #include "settings/JsonFile.h"
@@ -76,6 +77,38 @@ TEST_F(DisconnectedPageTest, ANewAdvertisementListRebuildsTheDots) {
     SendCmdMsg("UPDATE_LOOPADINFO");
     QApplication::processEvents();  // new children of a shown row show with the next events
     EXPECT_EQ(VisibleDots(page), 2);
+}
+
+TEST_F(DisconnectedPageTest, TheDownloadedListIsTakenOnEveryUpdateAndAClickOpensTheLink) {
+    std::vector<std::pair<std::string, std::string>> downloaded;
+    std::vector<std::string> opened;
+    auto carousel = std::make_unique<AdCarousel>(Config(), "US", false);
+    carousel->SetFileCheck([](const std::string&) { return true; });
+    ZDisconnectedPage page(
+        nullptr, std::move(carousel), [&] { return downloaded; },
+        [&](const std::string& address) { opened.push_back(address); });
+    page.show();
+    QApplication::processEvents();
+    auto* picture = page.findChild<QWidget*>("AdPicControlUI");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_TRUE(opened.empty()) << "a skin picture carries no link";
+
+    // A list as long as the skin's: no new dots, yet the new picture and link show at once.
+    downloaded = {{"/pics/a.jpg", "https://shop.example/a"}};
+    SendCmdMsg("UPDATE_LOOPADINFO");
+    EXPECT_EQ(page.CurrentPicture(), "/pics/a.jpg");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example/a"});
+
+    downloaded = {{"/pics/b.jpg", "https://shop.example/b"},
+                  {"/pics/c.jpg", "https://shop.example/c"}};
+    SendCmdMsg("UPDATE_LOOPADINFO");
+    QApplication::processEvents();
+    EXPECT_EQ(VisibleDots(page), 2);
+    page.Tick();
+    EXPECT_EQ(page.CurrentPicture(), "/pics/c.jpg");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(opened.back(), "https://shop.example/c");
 }
 
 }  // namespace

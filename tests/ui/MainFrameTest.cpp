@@ -4,7 +4,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -14,14 +17,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
 
 #include "app/CmdMsgHub.h"
+#include "app/ICmdMsgHandler.h"
 #include "app/SysUtils.h"
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
@@ -29,7 +35,12 @@
 #include "settings/DeviceDisplayName.h"
 #include "settings/JsonFile.h"
 #include "support/TempDir.h"
+#include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeySettingPanel2.h"
+#include "ui/ZDigitalPlatePage.h"
 #include "ui/ZMainFrame2.h"
+#include "ui/ZScreenCalibrateDlg.h"
+#include "ui/ZScreenMappingUI.h"
 
 namespace {
 
@@ -59,6 +70,29 @@ ZDevInfo ShippedDevice(const std::string& type, const std::string& renamedType =
     return {};
 }
 
+// Endpoints whose window endpoint takes messages from the test, as from another process.
+class WindowEndpoints : public FakeEndpoints {
+public:
+    static constexpr platform::EndpointHandle kWindow = 4001;
+
+    std::unique_ptr<platform::IEndpoint> Create(const platform::EndpointProperties&,
+                                                platform::IMainLoop&,
+                                                platform::EndpointReceiver receiver) override {
+        m_receiver = std::move(receiver);
+        return std::make_unique<Endpoint>();
+    }
+    void Receive(const platform::EndpointMessage& message) {
+        ASSERT_TRUE(m_receiver) << "the window opened no endpoint";
+        m_receiver(message);
+    }
+
+private:
+    struct Endpoint : platform::IEndpoint {
+        platform::EndpointHandle Handle() const override { return kWindow; }
+    };
+    platform::EndpointReceiver m_receiver;
+};
+
 struct FakeProfiles : IProfileStore {
     std::map<std::string, std::vector<std::string>> apps;
     std::vector<std::string> ListProfiles(const std::string& devType) override { return apps[devType]; }
@@ -81,13 +115,15 @@ struct FakeProfiles : IProfileStore {
 
 class MainFrameTest : public ::testing::Test {
 protected:
-    MainFrameTest()
-        : config(AppConfigSources{
-              [](const std::string& entry, std::vector<std::uint8_t>* bytes) {
-                  *bytes = FileBytes(kSource + "/data/cfg/" + entry);
-                  return !bytes->empty();
-              },
-              dir.Path(), dir.Path(), {}}),
+    explicit MainFrameTest(bool trayAvailable = false)
+        : config(AppConfigSources{[](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+                                      *bytes = FileBytes(kSource + "/data/cfg/" + entry);
+                                      return !bytes->empty();
+                                  },
+                                  dir.Path(),
+                                  dir.Path(),
+                                  {},
+                                  {dir / "share"}}),
           link(DriverLinkServices{loop, endpoints, processes, defaults, tablet},
                DriverLinkConfig{dir.Path(), dir.Path(), "Veltra", Json::Value()}) {
         config.Config().LoadAppConfig();
@@ -108,11 +144,27 @@ protected:
         endpoints.SetDriver(77);
         link.Device().ConnectDriver();
 
-        MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false};
+        MainFrameServices services{.loop = loop, .endpoints = endpoints, .profiles = profiles};
+        services.trayAvailable = trayAvailable;
         services.deviceDisplayName = [](const ZDevInfo& info) {
             return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                      "English");
         };
+        // The companion server's picture list, kept as the companion link keeps it.
+        services.companionMessage = [this](std::uint64_t dwData, const std::string& bytes) {
+            const Json::Value message = ParseJson(bytes);
+            if (dwData != ZMainFrame2::kCompanionMagic || message["cmd"].asInt() != 6245) {
+                return false;
+            }
+            adPictures.clear();
+            for (const Json::Value& picture : message["data"]) {
+                adPictures.emplace_back(picture["ImgSavePath"].asString(),
+                                        picture["url"].asString());
+            }
+            return true;
+        };
+        services.adPictures = [this] { return adPictures; };
+        services.openAddress = [this](const std::string& address) { opened.push_back(address); };
         window = std::make_unique<ZMainFrame2>(std::move(services));
         window->Create();
         window->show();
@@ -140,13 +192,20 @@ protected:
     AppConfig::ScopedInstance config;
     ZCapabilityTable::ScopedInstance caps;
     platform::ManualMainLoop loop;
-    FakeEndpoints endpoints;
+    WindowEndpoints endpoints;
     FakeProcesses processes;
     FakeDefaults defaults;
     FakeTablet tablet;
     FakeProfiles profiles;
     DriverLinkScope link;
+    std::vector<std::pair<std::string, std::string>> adPictures;
+    std::vector<std::string> opened;
     std::unique_ptr<ZMainFrame2> window;
+};
+
+class MainFrameInTrayTest : public MainFrameTest {
+protected:
+    MainFrameInTrayTest() : MainFrameTest(true) {}
 };
 
 TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePages) {
@@ -166,6 +225,31 @@ TEST_F(MainFrameTest, ConnectAndDisconnectSwitchBetweenTheNoDevicePageAndThePage
     EXPECT_FALSE(window->IsOnline());
 }
 
+TEST_F(MainFrameTest, TheTabletPagesWorkAreaTabCalibratesAPenDisplayOverItsMonitor) {
+    Connect(ShippedDevice("VELTRA_P16"));
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_DigitalPlate"), Qt::LeftButton);
+    EXPECT_EQ(window->PageIndex(), ZMainFrame2::kTabletPage);
+    QTest::mouseClick(Find<QAbstractButton>("COptionUI_WorkArea"), Qt::LeftButton);
+    ASSERT_NE(window->PlatePage(), nullptr);
+    EXPECT_EQ(window->PlatePage()->CurrentTab(), ZDigitalPlatePage::kWorkAreaTab);
+    EXPECT_EQ(window->PlatePage()->WorkAreaPage()->MappingControl()->Controller().Thumbnails().size(),
+              static_cast<std::size_t>(QGuiApplication::screens().size()));
+
+    endpoints.Clear();
+    auto* calibrate = Find<QPushButton>("CButtonUI_ZWorkAreaPage_DigitalScreenCalibrate");
+    ASSERT_FALSE(calibrate->isHidden());
+    QTest::mouseClick(calibrate, Qt::LeftButton);
+    loop.RunPending();
+    ASSERT_NE(window->Calibration(), nullptr);
+    EXPECT_TRUE(window->Calibration()->isVisible());
+    EXPECT_EQ(window->Calibration()->geometry(), QGuiApplication::primaryScreen()->geometry());
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_CalibrateBegin});
+    QTest::mouseClick(window->Calibration()->findChild<QPushButton*>("ZScreenCalibrateDlg_ButtonUI_Close"),
+                      Qt::LeftButton);
+    EXPECT_FALSE(window->Calibration()->isVisible());
+    EXPECT_EQ(endpoints.SentCmds(), (std::vector<int>{CMD_DRV_CalibrateBegin, CMD_DRV_CalibrateEnd}));
+}
+
 TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPage) {
     const struct {
         const char* type;
@@ -183,9 +267,12 @@ TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPa
     }
 }
 
-TEST_F(MainFrameTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
+TEST_F(MainFrameInTrayTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
+    ASSERT_TRUE(window->TrayIcon()->isVisible()) << "TABLET_TRAY=1 shows the tray icon";
+    window->show();
     QTest::mouseClick(Find<QAbstractButton>("CButtonUI_Close"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
+    window->show();
     window->close();  // the window manager's close hides as well
     EXPECT_FALSE(window->isVisible());
     EXPECT_TRUE(endpoints.SentCmds().empty());
@@ -195,6 +282,120 @@ TEST_F(MainFrameTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
     window->TrayIcon()->contextMenu()->actions().front()->trigger();
     EXPECT_TRUE(finished);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21});
+}
+
+// Without a tray nothing but the window could end the program: closing it does, with the
+// same goodbye as the tray menu's exit.
+class MainFrameWithoutTrayTest : public MainFrameTest,
+                                 public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MainFrameWithoutTrayTest, ClosingTheWindowEndsTheProgram) {
+    ASSERT_FALSE(window->TrayIcon()->isVisible());
+    HubRecorder hubSeen;
+    bool finished = false;
+    QObject::connect(window.get(), &ZMainFrame2::Finished, [&] { finished = true; });
+    if (std::string(GetParam()) == "caption button") {
+        QTest::mouseClick(Find<QAbstractButton>("CButtonUI_Close"), Qt::LeftButton);
+    } else {
+        window->close();
+    }
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(hubSeen.Count("MsgType_Exit"), 1) << "open dialogs close";
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21}) << "the driver hears goodbye once";
+    window.reset();
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21});
+}
+
+INSTANTIATE_TEST_SUITE_P(CaptionAndWindowManager, MainFrameWithoutTrayTest,
+                         ::testing::Values("caption button", "window manager"));
+
+TEST_F(MainFrameTest, AShowRequestBringsTheWindowBackAsItWas) {
+    platform::EndpointMessage request;
+    request.message = ZMainFrame2::kShowRequest;
+    request.posted = true;
+    const struct {
+        const char* before;
+        bool maximised;
+        bool minimised;
+        bool hidden;
+    } cases[] = {
+        {"minimised", false, true, false},
+        {"minimised from maximised", true, true, false},
+        {"hidden in the tray", false, false, true},
+        {"hidden while maximised", true, false, true},
+        {"maximised and in front", true, false, false},
+    };
+    for (const auto& c : cases) {
+        window->showNormal();
+        if (c.maximised) window->showMaximized();
+        if (c.minimised) window->showMinimized();
+        if (c.hidden) window->hide();
+        endpoints.Receive(request);
+        EXPECT_TRUE(window->isVisible()) << c.before;
+        EXPECT_FALSE(window->isMinimized()) << c.before;
+        EXPECT_EQ(window->isMaximized(), c.maximised) << c.before;
+    }
+}
+
+TEST_F(MainFrameTest, TheApplicationComboShowsEachProgramsIcon) {
+    const std::string share = dir / "share";
+    std::filesystem::create_directories(share + "/applications");
+    std::filesystem::create_directories(share + "/pixmaps");
+    ASSERT_TRUE(WriteWholeFile(share + "/applications/krita.desktop",
+                               "[Desktop Entry]\nType=Application\nExec=krita %F\nIcon=krita\n"));
+    QImage red(32, 32, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(share + "/pixmaps/krita.png")));
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita", "/opt/tools/no-entry"};
+    Connect(ShippedDevice("VELTRA_T860W"));
+
+    auto* combo = Find<QComboBox>("CComboUI_AppList");
+    ASSERT_EQ(combo->count(), 3);
+    const auto colour = [](const QIcon& icon) {
+        return icon.pixmap(16, 16).toImage().pixelColor(8, 8);
+    };
+    EXPECT_TRUE(combo->itemIcon(0).isNull()) << "all programs has no icon";
+    EXPECT_EQ(colour(combo->itemIcon(1)), QColor(Qt::red)) << "the desktop entry's icon";
+    ASSERT_FALSE(combo->itemIcon(2).isNull()) << "the unknown-application icon";
+    EXPECT_FALSE(combo->itemIcon(2).pixmap(16, 16).isNull());
+    EXPECT_NE(colour(combo->itemIcon(2)), QColor(Qt::red));
+}
+
+TEST_F(MainFrameTest, TheCompanionServersPicturesReachTheNoDevicePageAndOpenTheirLinks) {
+    std::filesystem::create_directories(dir / "ads");
+    QImage blue(64, 32, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(dir / "ads/one.png")));
+    Json::Value list;
+    list["cmd"] = 6245;
+    list["data"][0]["ImgSavePath"] = dir / "ads/one.png";
+    list["data"][0]["url"] = "https://shop.example/one";
+    list["data"][1]["ImgSavePath"] = dir / "ads/missing.png";
+    list["data"][1]["url"] = "file:///etc/passwd";
+    platform::EndpointMessage message;
+    message.message = platform::kCopyDataMessage;
+    message.dwData = ZMainFrame2::kCompanionMagic;
+    message.data = list.toStyledString();
+    endpoints.Receive(message);
+    loop.RunPending();
+
+    auto* page = window->findChild<ZDisconnectedPage*>();
+    ASSERT_NE(page, nullptr);
+    EXPECT_NE(page->findChild<QAbstractButton*>("COptionUI_Dot1"), nullptr)
+        << "one dot per picture";
+    EXPECT_EQ(page->findChild<QAbstractButton*>("COptionUI_Dot2"), nullptr);
+    EXPECT_EQ(page->CurrentLink(), "https://shop.example/one");
+    auto* picture = page->findChild<QLabel*>("AdPicControlUI");
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(opened, std::vector<std::string>{"https://shop.example/one"});
+
+    // The second file is gone: the fallback picture shows and its link is no web address.
+    page->findChild<QAbstractButton*>("COptionUI_Dot1")->click();
+    EXPECT_EQ(page->CurrentIndex(), 1);
+    EXPECT_EQ(page->CurrentPicture(), AdCarousel::kFallbackPicture);
+    QTest::mouseClick(picture, Qt::LeftButton);
+    EXPECT_EQ(opened.size(), 1u) << "only web addresses are opened";
 }
 
 TEST_F(MainFrameTest, BatteryLevelIsAskedTenSecondsAfterStartAndThenEveryThreeMinutes) {
@@ -276,6 +477,35 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
     EXPECT_EQ(combo->count(), 1);
     EXPECT_EQ(CurrentProfileIndex(), -1);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
+}
+
+TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {
+    auto* editor = Find<ZKeySettingPanel2>("ZKeySettingPanel2");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(ZKeySettingPanel2::Instance(), editor);
+    EXPECT_FALSE(editor->isVisible());
+    Connect(ShippedDevice("VELTRA_T860W"));
+    KeyFunction record;
+    record.kinds = keyfunc::kMouse;
+    editor->show();
+    editor->OpenKeyEditor("HKey1", 0, 0, record, "ZPenShortcutPage");
+    auto* pages = Find<QStackedWidget>("ZMainFrame2_PageLayout");
+    const QRect area(pages->mapTo(editor->parentWidget(), QPoint(0, 0)), pages->size());
+    EXPECT_EQ(editor->geometry().center().x(), area.center().x()) << "centred over the pages";
+    EXPECT_TRUE(area.contains(editor->geometry()));
+
+    int commits = 0;
+    struct Counter : ICmdMsgHandler {
+        int* count;
+        explicit Counter(int* c) : count(c) {}
+        void OnCmdMsg(const std::string& name, const Json::Value&) override {
+            *count += name == "ZKeySettingPanel_OK" ? 1 : 0;
+        }
+    } counter(&commits);
+    Disconnect();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor->OwnerName().empty());
+    EXPECT_EQ(commits, 0);
 }
 
 }  // namespace

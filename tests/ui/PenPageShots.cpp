@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
         SettingsDriverServices{loop, endpoints, processes, input});
     ZPressureCurveKeeper keeper(bridge.Document(), MaxP);
     Profiles profiles(bridge.Document());
-    MainFrameServices services{loop, endpoints, profiles, {}, {}, {}, {}, {}, {}, false};
+    MainFrameServices services{.loop = loop, .endpoints = endpoints, .profiles = profiles};
+    services.trayAvailable = false;
     services.deviceDisplayName = [&argv](const ZDevInfo& info) {
         return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                  argv[2]);

@@ -36,6 +36,8 @@
 #include "support/SandboxFolder.h"
 #include "ui/ZDigitalPenPage.h"
 #include "ui/ZKeyOption.h"
+#include "ui/ZKeySettingPanel2.h"
+#include "ui/ZKeyValueLabel.h"
 #include "ui/ZPressureControlUI.h"
 #include "ui/ZPressurePage.h"
 #include "ui/ZPressureTestUI.h"
@@ -275,7 +277,7 @@ TEST_F(PenPageTest, TheFunctionLabelIsNeverNarrowerThan152) {
     ASSERT_FALSE(keys.empty());
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), keys[0]->mapToGlobal(QPointF(2, 2)));
     QApplication::sendEvent(keys[0], &enter);
-    auto* label = Find<QLabel>("ZPenShortcutPage_CLabelUI_KeyValue");
+    auto* label = Find<QLabel>("CLabelUI_KeyValue");
     EXPECT_TRUE(label->isVisible());
     EXPECT_GE(label->width(), 152);
     EXPECT_EQ(label->text(), keys[0]->FunctionText());
@@ -284,7 +286,8 @@ TEST_F(PenPageTest, TheFunctionLabelIsNeverNarrowerThan152) {
     EXPECT_FALSE(label->isVisible());
 }
 
-TEST_F(PenPageTest, TheKeyEditorsRecordLandsInTheCurrentProfilesPenRecordOnly) {
+TEST_F(PenPageTest, APenButtonEditedInTheKeyEditorLandsInTheCurrentProfilesPenRecordOnly) {
+    auto* editor = new ZKeySettingPanel2(page.get());
     const std::int32_t app = bridge->Document().AddCurrentProfile("/usr/bin/krita");
     ASSERT_GE(app, 0);
     SetCurrentProfileIndex(app);
@@ -292,29 +295,45 @@ TEST_F(PenPageTest, TheKeyEditorsRecordLandsInTheCurrentProfilesPenRecordOnly) {
     Settle();
     PenRecord defaultBefore;
     ASSERT_TRUE(bridge->Document().ReadPenRecord(kDevice, -1, &defaultBefore));
-    const std::string keyId = page->ShortcutPage()->PenKeys().front()->UserData().toStdString();
+    ZKeyOption* key = page->ShortcutPage()->PenKeys().front();
+    const std::string keyId = key->UserData().toStdString();
 
-    KeyFunction fn;
-    fn.kinds = 1;
-    fn.modifiers = 2;
-    fn.keys = {0x5A};
-    // Another page's editor: nothing changes.
-    const std::size_t before = RecordSize();
-    page->ShortcutPage()->OnKeyEditorClosed("ZExpressKeyPage", keyId, fn);
+    // Another page's editor closing changes no pen button.
+    std::size_t before = RecordSize();
+    editor->show();
+    editor->OpenKeyEditor(keyId, 0, 0, KeyFunction(), "ZExpressKeyPage");
+    editor->CommitKeyEditor();
     Settle();
     EXPECT_EQ(Reloads(before), 0);
 
-    page->ShortcutPage()->OnKeyEditorClosed("ZPenShortcutPage", keyId, fn);
+    QTest::mouseClick(key, Qt::LeftButton);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->KeyId(), keyId);
+    EXPECT_EQ(editor->OwnerName(), "ZPenShortcutPage");
+    for (const char* control :
+         {"ZKeySettingPanel2_COptionUI_MultimediaPage", "ZKeySettingPanel2_COptionUI_PusePlay"}) {
+        auto* button = editor->findChild<QAbstractButton*>(control);
+        ASSERT_NE(button, nullptr) << control;
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    before = RecordSize();
+    QTest::mouseClick(editor->findChild<QAbstractButton*>("ZKeySettingPanel2_ButtonUI_Close"),
+                      Qt::LeftButton);
     Settle();
+    EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(Reloads(before), 1);
     PenRecord appPen;
     ASSERT_TRUE(bridge->Document().ReadPenRecord(kDevice, app, &appPen));
     KeyFunction stored;
     ASSERT_TRUE(FindPenKey(appPen, keyId, &stored));
-    EXPECT_EQ(stored, fn);
+    EXPECT_EQ(stored, editor->Record());
+    EXPECT_NE(stored.multimedia, 0);
     PenRecord defaultAfter;
     ASSERT_TRUE(bridge->Document().ReadPenRecord(kDevice, -1, &defaultAfter));
     EXPECT_EQ(defaultAfter, defaultBefore);
+    // The button shows its new function.
+    EXPECT_EQ(page->ShortcutPage()->PenKeys().front()->FunctionText(),
+              ZKeyValueLabel::FunctionText(stored));
     SetCurrentProfileIndex(-1);
 }
 

@@ -71,15 +71,26 @@ void SimPeer::OnControl(const std::string& text) {
 }
 
 bool SimPeer::SendQuietly(std::uint64_t dwData, const std::string& data) {
-    if (m_client == 0) {
-        return false;
-    }
+    return m_client != 0 && Deliver(m_client, dwData, data);
+}
+
+bool SimPeer::Deliver(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data) {
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = m_self;
     message.dwData = dwData;
     message.data = data;
-    return m_endpoints.Send(m_client, message).has_value();
+    return m_endpoints.Send(to, message).has_value();
+}
+
+bool SimPeer::SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                     const std::string& what) {
+    if (!Deliver(to, dwData, data)) {
+        m_say("the settings program (window " + std::to_string(to) + ") did not take " + what);
+        return false;
+    }
+    m_say("sent " + what);
+    return true;
 }
 
 bool SimPeer::SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what) {

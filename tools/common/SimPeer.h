@@ -57,9 +57,13 @@ protected:
     bool SendToClient(std::uint64_t dwData, const std::string& data, const std::string& what);
     // The same without a line said per message, for floods.
     bool SendQuietly(std::uint64_t dwData, const std::string& data);
+    // The same to any window of the settings program (the calibration window, for one).
+    bool SendTo(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data,
+                const std::string& what);
 
 private:
     void OnControl(const std::string& text);
+    bool Deliver(platform::EndpointHandle to, std::uint64_t dwData, const std::string& data);
 
     platform::IEndpoints& m_endpoints;
     Say m_say;

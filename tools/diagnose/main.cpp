@@ -13,7 +13,7 @@
 
 #include "DiagnoseReport.h"
 #include "DiagnoseWindow.h"
-#include "DriverProbe.h"
+#include "driver/DriverProbe.h"
 #include "ShippedBrand.h"
 #include "ShowRequest.h"
 #include "app/SysUtils.h"

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The data word of a raw pen point during calibration.
+constexpr std::uint64_t kRawPenPointData = 202009012;
+
 bool ParseLenient(const std::string& text, Json::Value* value) {
     Json::CharReaderBuilder builder;
     std::string errors;
@@ -165,6 +168,17 @@ void DriverSim::OnCommand(const platform::EndpointMessage& message) {
         case CMD_DRV_Unregister:
             SetClient(0);
             break;
+        case CMD_DRV_CalibrateBegin:
+            m_calibrationWnd =
+                param.isObject() && param["hwnd"].isIntegral() ? param["hwnd"].asInt64() : 0;
+            Tell(m_calibrationWnd != 0
+                     ? "raw pen points go to window " + std::to_string(m_calibrationWnd) +
+                           " until command 7"
+                     : "command 6 names no window; no raw pen points will be sent");
+            break;
+        case CMD_DRV_CalibrateEnd:
+            m_calibrationWnd = 0;
+            break;
         default:
             break;
     }
@@ -198,6 +212,8 @@ bool DriverSim::OnOwnControl(const std::string& op, const Json::Value& request) 
         }
         Tell("device unplugged: " + uuid);
         SendDeviceList();
+    } else if (op == "tap") {
+        Tap(request);
     } else if (op == "notify") {
         const int cmd = request["cmd"].isIntegral() ? request["cmd"].asInt() : 0;
         Notify(cmd, request["param"]);
@@ -207,6 +223,27 @@ bool DriverSim::OnOwnControl(const std::string& op, const Json::Value& request) 
         return false;
     }
     return true;
+}
+
+void DriverSim::Tap(const Json::Value& request) {
+    if (!request["x"].isInt() || !request["y"].isInt()) {
+        Tell("a tap needs integer \"x\" and \"y\" in tablet units");
+        return;
+    }
+    if (m_calibrationWnd == 0) {
+        Tell("no calibration runs (command 6 first); tap not sent");
+        return;
+    }
+    // Two little-endian 32-bit integers, x then y, as the driver reports a raw pen point.
+    std::string point;
+    for (const std::int32_t v : {request["x"].asInt(), request["y"].asInt()}) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i) {
+            point.push_back(static_cast<char>((u >> (8 * i)) & 0xFFU));
+        }
+    }
+    SendTo(m_calibrationWnd, kRawPenPointData, point,
+           "a raw pen point (" + request["x"].asString() + ", " + request["y"].asString() + ")");
 }
 
 void DriverSim::SendDeviceList() {

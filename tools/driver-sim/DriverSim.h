@@ -1,6 +1,8 @@
 // The driver simulator: marks its endpoint as the driver's, answers the settings program's
 // commands 2, 3 and 17 with notifications 257, 258 and 261, records everything it receives,
-// and takes control requests (plug, unplug, notify, flood, raw, quit) from tests and users.
+// and takes control requests (plug, unplug, notify, flood, raw, tap, quit) from tests and
+// users. While a calibration runs (command 6 until command 7) a tap sends one raw pen point to
+// the window that command 6 named, as a pen touching the screen would.
 #pragma once
 
 #include <json/value.h>
@@ -30,9 +32,12 @@ private:
     bool Notify(int cmd, const Json::Value& param);
     // {"op":"flood","cmd":N,"count":C[,"param":{..}]}: C notifications as fast as they go.
     void Flood(const Json::Value& request);
+    // {"op":"tap","x":X,"y":Y}: one raw pen point to the calibration window.
+    void Tap(const Json::Value& request);
 
     static constexpr std::int64_t kMaxFlood = 10'000'000;
 
     std::map<std::string, Json::Value> m_catalogue;  // UUID → description
     std::map<std::string, Json::Value> m_plugged;
+    platform::EndpointHandle m_calibrationWnd = 0;  // 0: no calibration runs
 };

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -85,6 +86,29 @@ std::string PosixKnownFolders::ExecutablePath() const {
 
 std::string PosixKnownFolders::ProgramFolder() const {
     return std::filesystem::path(ExecutablePath()).parent_path().string();
+}
+
+std::vector<std::string> PosixKnownFolders::SharedDataFolders() const {
+    // Relative entries are invalid and ignored, as the base-directory rules ask.
+    std::vector<std::string> folders;
+    const std::string dataHome = Env("XDG_DATA_HOME");
+    folders.push_back(!dataHome.empty() && dataHome.front() == '/' ? StripTrailingSlash(dataHome)
+                                                                   : Home() + "/.local/share");
+    std::string dirs = Env("XDG_DATA_DIRS");
+    if (dirs.empty()) {
+        dirs = "/usr/local/share:/usr/share";
+    }
+    std::size_t begin = 0;
+    while (begin <= dirs.size()) {
+        const std::size_t end = std::min(dirs.find(':', begin), dirs.size());
+        const std::string dir = dirs.substr(begin, end - begin);
+        if (!dir.empty() && dir.front() == '/' &&
+            std::find(folders.begin(), folders.end(), StripTrailingSlash(dir)) == folders.end()) {
+            folders.push_back(StripTrailingSlash(dir));
+        }
+        begin = end + 1;
+    }
+    return folders;
 }
 
 }  // namespace platform::posix

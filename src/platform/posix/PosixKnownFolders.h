@@ -12,6 +12,7 @@ public:
     std::string Temp() const override;
     std::string ProgramFolder() const override;
     std::string ExecutablePath() const override;
+    std::vector<std::string> SharedDataFolders() const override;
 };
 
 }  // namespace platform::posix

@@ -8,8 +8,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include "platform/posix/Elevation.h"
@@ -65,12 +68,47 @@ pid_t Spawn(const std::string& path, const std::vector<std::string>& args, int* 
     return pid;
 }
 
+// How the most recently ended started programs ended, for ExitCode; the oldest are forgotten.
+class EndedPrograms {
+public:
+    static EndedPrograms& Instance() {
+        static EndedPrograms* ended = new EndedPrograms;  // lives on for the reaping threads
+        return *ended;
+    }
+    void Add(pid_t pid, int code) {
+        std::lock_guard lock(m_lock);
+        m_ended.emplace_back(pid, code);
+        if (m_ended.size() > kKept) {
+            m_ended.pop_front();
+        }
+    }
+    std::optional<int> Find(pid_t pid) const {
+        std::lock_guard lock(m_lock);
+        for (auto it = m_ended.rbegin(); it != m_ended.rend(); ++it) {
+            if (it->first == pid) {
+                return it->second;
+            }
+        }
+        return std::nullopt;
+    }
+
+private:
+    static constexpr std::size_t kKept = 64;
+    mutable std::mutex m_lock;
+    std::deque<std::pair<pid_t, int>> m_ended;
+};
+
 // Started programs outlive any interest in them; a waiting thread reaps each so that none
-// stays behind as a zombie.
+// stays behind as a zombie, and notes how it ended.
 void ReapLater(pid_t pid) {
     std::thread([pid] {
         int status = 0;
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        pid_t done = 0;
+        while ((done = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+        }
+        if (done == pid) {
+            EndedPrograms::Instance().Add(
+                pid, WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
         }
     }).detach();
 }
@@ -131,12 +169,21 @@ std::int64_t PosixProcesses::CurrentPid() const {
 
 bool PosixProcesses::Start(const std::string& path, const std::vector<std::string>& args,
                            int* error) {
+    return StartTracked(path, args, error) > 0;
+}
+
+std::int64_t PosixProcesses::StartTracked(const std::string& path,
+                                          const std::vector<std::string>& args, int* error) {
     const pid_t pid = Spawn(path, args, error);
     if (pid < 0) {
-        return false;
+        return 0;
     }
     ReapLater(pid);
-    return true;
+    return pid;
+}
+
+std::optional<int> PosixProcesses::ExitCode(std::int64_t pid) const {
+    return EndedPrograms::Instance().Find(static_cast<pid_t>(pid));
 }
 
 ShellResult PosixProcesses::StartElevated(const ShellRequest& request,

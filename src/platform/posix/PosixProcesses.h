@@ -13,6 +13,9 @@ public:
     std::int64_t CurrentPid() const override;
     bool Start(const std::string& path, const std::vector<std::string>& args,
                int* error = nullptr) override;
+    std::int64_t StartTracked(const std::string& path, const std::vector<std::string>& args,
+                              int* error = nullptr) override;
+    std::optional<int> ExitCode(std::int64_t pid) const override;
     ShellResult ShellStart(const ShellRequest& request) override;
     bool IsAdministrator() const override;
     bool Is64BitOs() const override;

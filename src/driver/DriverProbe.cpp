@@ -1,4 +1,4 @@
-#include "DriverProbe.h"
+#include "driver/DriverProbe.h"
 
 #include <unistd.h>
 
@@ -50,6 +50,12 @@ bool DriverProbe::Start(Done done, std::chrono::milliseconds patience) {
     m_timer = m_loop.StartTimer(0, static_cast<std::uint32_t>(patience.count()),
                                 [this](std::uint32_t, std::uint64_t) { Finish(); });
     return true;
+}
+
+void DriverProbe::SayGoodbye() {
+    if (m_driver != 0 && m_endpoint) {
+        SendCommand(CMD_DRV_Unregister, "");
+    }
 }
 
 bool DriverProbe::SendCommand(int cmd, const std::string& uuid) {

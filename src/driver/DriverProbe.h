@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "DiagnoseReport.h"
+#include "driver/DriverFindings.h"
 #include "platform/IEndpoints.h"
 
 class DriverProbe {
@@ -26,6 +26,8 @@ public:
     // described or `patience` has passed, whichever comes first. False when a probe is running.
     bool Start(Done done, std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
     bool Running() const { return static_cast<bool>(m_done); }
+    // Tells the driver this probe is gone (command 21), so it stops sending to it.
+    void SayGoodbye();
     // What has come in so far (loop thread).
     const DriverFindings& Progress() const { return m_findings; }
 

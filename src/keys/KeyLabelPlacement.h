@@ -1,0 +1,23 @@
+// Where the label that shows a key's function is placed next to the key on a device picture,
+// and how wide it is.
+#pragma once
+
+struct KeyRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const KeyRect&) const = default;
+};
+
+// The label is never narrower than this.
+constexpr int kKeyLabelMinWidth = 152;
+// Room around the text inside the label.
+constexpr int kKeyLabelTextRoom = 40;
+
+// The label's rectangle: to the right of the key option (20 pixels past its right edge,
+// measured from the left edge of the picture area), vertically centred on it with the picture
+// area's 50-pixel offset, as wide as the text plus 40 and at least 152 pixels.
+// `option` is the option's rectangle in the key container, `areaLeft` the picture area's left
+// edge in the same coordinates.
+KeyRect KeyLabelGeometry(const KeyRect& option, int areaLeft, int labelHeight, int textWidth);
