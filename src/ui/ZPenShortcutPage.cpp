@@ -141,7 +141,7 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     m_speed = new QSlider(Qt::Horizontal, speedRow);
     m_speed->setObjectName("CSliderUI_MouseSpeed");
     UiText::SetToolTip(m_speed, "灵敏度");
-    m_speed->setAccessibleName(UiText::Tr("灵敏度"));
+    UiText::SetAccessibleName(m_speed, "灵敏度");
     m_speed->setFixedWidth(100);
     m_speed->setRange(5, 15);
     m_speed->setMouseTracking(true);

@@ -95,6 +95,7 @@ QWidget* ZPressurePage::BuildCurveColumn() {
     auto* reset = MakeImageButton(box, "CButtonUI_DefualtCoefficient", "UI\\reset_normal.png",
                                   "UI\\reset_hot.png", QSize(24, 24));
     UiText::SetToolTip(reset, "恢复默认值");
+    UiText::SetAccessibleName(reset, "恢复默认值");
     connect(reset, &QPushButton::clicked, this, [this] {
         ResetPressureCurve(Document(), static_cast<std::uint32_t>(CurDevInfo().maxP));
         Reload();
@@ -103,6 +104,7 @@ QWidget* ZPressurePage::BuildCurveColumn() {
         TitleRow(box, TextLabel(box, "ZPressurePage_CLabelUI_CurveTitle", "压感系数设置"), reset));
     m_curve = new ZPressureControlUI(box);
     UiText::SetToolTip(m_curve, "移动圆点调整笔尖压感");
+    UiText::SetAccessibleName(m_curve, "压感系数设置");
     column->addWidget(new PressureFrame(box, m_curve));
     auto* axes = new QHBoxLayout();
     axes->setContentsMargins(4, 0, 4, 0);
@@ -123,10 +125,12 @@ QWidget* ZPressurePage::BuildTestColumn() {
     auto* clear = MakeImageButton(box, "CButtonUI_Clear", "UI\\clean_normal.png",
                                   "UI\\clean_hot.png", QSize(24, 24));
     UiText::SetToolTip(clear, "清除");
+    UiText::SetAccessibleName(clear, "清除");
     connect(clear, &QPushButton::clicked, this, [this] { m_canvas->Clear(); });
     column->addWidget(
         TitleRow(box, TextLabel(box, "ZPressurePage_CLabelUI_TestTitle", "压感测试"), clear));
     m_canvas = new ZPressureTestUI(box);
+    UiText::SetAccessibleName(m_canvas, "压感测试");
     column->addWidget(new PressureFrame(box, m_canvas));
     return box;
 }
@@ -144,6 +148,7 @@ QWidget* ZPressurePage::BuildBarColumn() {
     m_bar = new ZVProgressBarUI(box);
     m_bar->setObjectName("ZVProgressBarUI_PenPressure");
     UiText::SetToolTip(m_bar, "笔压");
+    UiText::SetAccessibleName(m_bar, "笔压");
     m_bar->SetImages("UI\\slider_bk.png", "UI\\slider_fore.png", QMargins(0, 10, 0, 10));
     const QPixmap background = UiSkin::Pixmap("UI\\slider_bk.png");
     m_bar->setFixedSize(background.isNull() ? 23 : background.width(), kFrameSize);
@@ -168,6 +173,7 @@ QWidget* ZPressurePage::BuildReadouts() {
         value->setObjectName(name);
         value->setMinimumWidth(44);
         UiText::SetToolTip(value, source);
+        UiText::SetAccessibleName(value, source);
         row->addWidget(value);
         return value;
     };

@@ -464,3 +464,25 @@ TEST_F(PenPageTest, ClicksAreDroppedWhileTheKeyEditorIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PenPageTest, EveryControlHasANameForAssistiveTechnology) {
+    std::vector<QWidget*> controls;
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        if (!button->isHidden()) controls.push_back(button);
+    }
+    for (QSlider* slider : page->findChildren<QSlider*>()) controls.push_back(slider);
+    controls.push_back(Pressure()->CurveEditor());
+    controls.push_back(Pressure()->Canvas());
+    controls.push_back(Find<QWidget>("ZVProgressBarUI_PenPressure"));
+    for (QWidget* control : controls) {
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        const QString name = control->accessibleName().isEmpty() && button != nullptr
+                                 ? button->text()
+                                 : control->accessibleName();
+        EXPECT_FALSE(name.isEmpty()) << control->objectName().toStdString();
+    }
+}
+
+}  // namespace
