@@ -35,6 +35,7 @@
 #include "support/TempDir.h"
 #include "ui/UiSkin.h"
 #include "ui/ZDigitalPenPage.h"
+#include "ui/ZKeyOption.h"
 #include "ui/ZMainFrame2.h"
 #include "ui/ZPressureControlUI.h"
 #include "ui/ZPressurePage.h"
@@ -202,6 +203,14 @@ int main(int argc, char** argv) {
     Pump(loop);
     QTest::qWait(200);
     Pump(loop);
+
+    // The two-button pen shows the function of its first button, as under the pointer.
+    const auto keys = window.PenPage()->ShortcutPage()->PenKeys();
+    if (std::string(argv[3]) == "VELTRA_T430" && !keys.empty()) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), keys.front()->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(keys.front(), &enter);
+        Pump(loop);
+    }
 
     const bool saved = window.grab().save(QString::fromLocal8Bit(argv[1]));
     window.Exit();
