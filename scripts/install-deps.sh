@@ -10,6 +10,8 @@ packages=(
   libcurl4-openssl-dev libpugixml-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick python3
+  # Validators and the Debian package of the install tests.
+  desktop-file-utils appstream dpkg-dev
   # A locale with a code set of its own, for the log's conversion tests.
   locales
   # Interface texts in Chinese, Japanese and Korean, also under Xvfb.

@@ -3,6 +3,7 @@
 #include <json/writer.h>
 
 #include <sstream>
+#include <vector>
 
 #include "settings/JsonRead.h"
 
@@ -41,6 +42,12 @@ std::string Compact(const Json::Value& value) {
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "";
     return Json::writeString(builder, value);
+}
+
+// A text member as it stands; anything else (an answer from a copy of another version) as
+// nothing.
+std::string Text(const Json::Value& value) {
+    return value.isString() ? value.asString() : std::string();
 }
 
 bool Parse(const std::string& bytes, Json::Value* value) {
@@ -170,25 +177,29 @@ std::string FormatAnswer(const CliRequest& request, const CliAnswer& answer) {
             if (!r.isArray() || r.empty()) {
                 out << "No device is connected.\n";
             }
-            for (const Json::Value& device : r) {
-                out << (device["Current"].asBool() ? "* " : "  ") << device["UUID"].asString()
-                    << "  " << device["DevType"].asString() << "  " << device["Name"].asString()
-                    << "\n";
+            for (const Json::Value& device : r.isArray() ? r : Json::Value(Json::arrayValue)) {
+                if (device.isObject()) {
+                    out << (device["Current"] == true ? "* " : "  ") << Text(device["UUID"]) << "  "
+                        << Text(device["DevType"]) << "  " << Text(device["Name"]) << "\n";
+                }
             }
             break;
         case CliRequest::Action::Profiles:
-            for (const std::string& type : r.getMemberNames()) {
+            for (const std::string& type :
+                 r.isObject() ? r.getMemberNames() : std::vector<std::string>{}) {
+                const Json::Value& paths = r[type];
                 out << type << ":\n";
-                if (r[type].empty()) {
+                if (!paths.isArray() || paths.empty()) {
                     out << "  (only the profile for all applications)\n";
+                    continue;
                 }
-                for (const Json::Value& path : r[type]) {
-                    out << "  " << path.asString() << "\n";
+                for (const Json::Value& path : paths) {
+                    out << "  " << Text(path) << "\n";
                 }
             }
             break;
         case CliRequest::Action::Version:
-            out << r.asString() << "\n";
+            out << Text(r) << "\n";
             break;
         case CliRequest::Action::Export:
             out << "Settings saved to " << request.file << "\n";

@@ -59,6 +59,7 @@ public:
         platform::posix::PosixMainLoop loop;
         DriverProbe probe(m_endpoints, loop, m_setup.brandName);
         std::optional<DriverFindings> findings;
+        probe.SayGoodbyeWhenDone();
         if (!probe.Start(
                 [&](const DriverFindings& found) {
                     findings = found;
@@ -69,7 +70,6 @@ public:
             return false;
         }
         loop.Run();
-        probe.SayGoodbye();
         if (!findings || !findings->found) {
             *error = "no driver is running";
             return false;

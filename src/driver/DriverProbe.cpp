@@ -52,12 +52,6 @@ bool DriverProbe::Start(Done done, std::chrono::milliseconds patience) {
     return true;
 }
 
-void DriverProbe::SayGoodbye() {
-    if (m_driver != 0 && m_endpoint) {
-        SendCommand(CMD_DRV_Unregister, "");
-    }
-}
-
 bool DriverProbe::SendCommand(int cmd, const std::string& uuid) {
     DriverCommandArgs args;
     args.cmd = cmd;
@@ -127,6 +121,9 @@ void DriverProbe::Finish() {
     if (m_timer != 0) {
         m_loop.StopTimer(m_timer);
         m_timer = 0;
+    }
+    if (m_goodbye && m_findings.answers && m_endpoint) {
+        SendCommand(CMD_DRV_Unregister, "");
     }
     // The endpoint goes with the probe: the driver's later notifications belong to the
     // settings program.

@@ -26,8 +26,9 @@ public:
     // described or `patience` has passed, whichever comes first. False when a probe is running.
     bool Start(Done done, std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
     bool Running() const { return static_cast<bool>(m_done); }
-    // Tells the driver this probe is gone (command 21), so it stops sending to it.
-    void SayGoodbye();
+    // When the probe ends, tell the driver it is gone (command 21), so that it stops sending
+    // to it. The diagnosis tool leaves that to the settings program's next registration.
+    void SayGoodbyeWhenDone() { m_goodbye = true; }
     // What has come in so far (loop thread).
     const DriverFindings& Progress() const { return m_findings; }
 
@@ -43,6 +44,7 @@ private:
     Done m_done;
     DriverFindings m_findings;
     bool m_listed = false;
+    bool m_goodbye = false;
     platform::EndpointHandle m_driver = 0;
     std::uint32_t m_timer = 0;
     std::unique_ptr<platform::IEndpoint> m_endpoint;

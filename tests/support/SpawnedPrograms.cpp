@@ -1,5 +1,6 @@
 #include "support/SpawnedPrograms.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "app/SysUtils.h"
 #include "support/WaitUntil.h"
 
 SpawnedPrograms::~SpawnedPrograms() {
@@ -18,7 +20,8 @@ void SpawnedPrograms::SetEnvironment(std::vector<std::string> environment) {
     m_environment = std::move(environment);
 }
 
-pid_t SpawnedPrograms::Spawn(const std::string& path, const std::vector<std::string>& args) {
+pid_t SpawnedPrograms::Spawn(const std::string& path, const std::vector<std::string>& args,
+                             const std::string& outPath, const std::string& errPath) {
     std::vector<std::string> argv{path};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> argp;
@@ -28,12 +31,40 @@ pid_t SpawnedPrograms::Spawn(const std::string& path, const std::vector<std::str
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    if (!outPath.empty()) {
+        ::posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
+    if (!errPath.empty()) {
+        ::posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(),
+                                           O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    }
     pid_t pid = 0;
-    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argp.data(), envp.data()) != 0) {
+    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argp.data(), envp.data());
+    ::posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
         ADD_FAILURE() << "cannot start " << path;
         return 0;
     }
     return pid;
+}
+
+SpawnedPrograms::Output SpawnedPrograms::Run(const std::string& path,
+                                             const std::vector<std::string>& args,
+                                             const std::string& scratch) {
+    Output output;
+    const pid_t pid = Spawn(path, args, scratch + ".out", scratch + ".err");
+    if (pid == 0) {
+        return output;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    output.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    ReadWholeFile(scratch + ".out", &output.out);
+    ReadWholeFile(scratch + ".err", &output.err);
+    return output;
 }
 
 pid_t SpawnedPrograms::Start(const std::string& path, const std::vector<std::string>& args) {

@@ -23,6 +23,16 @@ public:
     // Starts the program and waits for it to end.
     void RunToEnd(const std::string& path, const std::vector<std::string>& args = {});
 
+    struct Output {
+        int exitCode = -1;  // 128 + the signal when one ended it
+        std::string out;
+        std::string err;
+    };
+    // Runs the program to its end with its standard output and error caught (in files beside
+    // `scratch`, a path prefix the test owns).
+    Output Run(const std::string& path, const std::vector<std::string>& args,
+               const std::string& scratch);
+
     // The exit status once the process has ended (128 + the signal when one ended it), or -1
     // while it still runs at the deadline.
     int WaitExit(pid_t pid, std::chrono::milliseconds deadline);
@@ -31,7 +41,8 @@ public:
     void KillAll();
 
 private:
-    pid_t Spawn(const std::string& path, const std::vector<std::string>& args);
+    pid_t Spawn(const std::string& path, const std::vector<std::string>& args,
+                const std::string& outPath = {}, const std::string& errPath = {});
 
     std::vector<std::string> m_environment;
     std::vector<pid_t> m_running;
