@@ -23,6 +23,7 @@
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZKeyValueLabel.h"
 #include "ui/ZPressurePage.h"
+#include "ui/ZSkinSlider.h"
 
 namespace {
 
@@ -138,7 +139,7 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     title->setObjectName("ZPenShortcutPage_CLabelUI_Sensitivity");
     UiText::Set(title, "灵敏度");
     speedRow->Add(title);
-    m_speed = new QSlider(Qt::Horizontal, speedRow);
+    m_speed = new ZSkinSlider(speedRow);
     m_speed->setObjectName("CSliderUI_MouseSpeed");
     UiText::SetToolTip(m_speed, "灵敏度");
     UiText::SetAccessibleName(m_speed, "灵敏度");
@@ -154,11 +155,6 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
         }
         return false;
     });
-    m_speed->setStyleSheet(
-        "QSlider::groove:horizontal { height: 4px; background: #5a5a5a; border-radius: 2px; }"
-        "QSlider::sub-page:horizontal { background: #f75d1f; border-radius: 2px; }"
-        "QSlider::handle:horizontal { width: 12px; height: 12px; margin: -4px 0;"
-        " border-radius: 6px; background: #dedede; }");
     speedRow->Add(m_speed);
     m_speedValue = new QLabel("15", speedRow);
     m_speedValue->setObjectName("ClableUI_MouseSpeed");
@@ -167,7 +163,7 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     connect(m_speed, &QSlider::valueChanged, this, [this](int value) {
         m_speedValue->setText(QString::number(value));
         // Keys and the wheel change the value without a mouse move; store those too.
-        if (!m_speed->isSliderDown() && m_speed->hasFocus()) {
+        if (!m_speed->isSliderDown()) {
             StoreSpeed();
         }
     });

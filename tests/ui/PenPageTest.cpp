@@ -486,3 +486,22 @@ TEST_F(PenPageTest, EveryControlHasANameForAssistiveTechnology) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PenPageTest, TheSpeedAlsoFollowsTheKeyboard) {
+    EditDocument([](PenRecord* pen) {
+        pen->mouseMode = 1;
+        pen->mouseSpeed = 12;
+    });
+    auto* slider = Find<QSlider>("CSliderUI_MouseSpeed");
+    slider->setFocus();
+    const std::size_t before = RecordSize();
+    QTest::keyClick(slider, Qt::Key_Right);
+    Settle();
+    EXPECT_EQ(Find<QLabel>("ClableUI_MouseSpeed")->text(), "13");
+    EXPECT_EQ(Saved()["MouseSpeed"].asInt(), 13);
+    EXPECT_EQ(Reloads(before), 1);
+}
+
+}  // namespace
