@@ -8,8 +8,12 @@ packages=(
   libjsoncpp-dev zlib1g-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libcurl4-openssl-dev libpugixml-dev libx11-dev
+  # The HTTPS server of the download tests.
+  libssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-apps imagemagick python3
+  # The accessibility test: a D-Bus session, the AT-SPI bus and its Python bindings.
+  dbus dbus-x11 at-spi2-core python3-pyatspi
   # Validators and the Debian package of the install tests.
   desktop-file-utils appstream dpkg-dev
   # A locale with a code set of its own, for the log's conversion tests.

@@ -4,6 +4,7 @@ add_library(tablet_bridge STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentEnvironment.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZDocumentDefaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZDriverLinkPorts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZExpressKeySync.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDriverBridge.cpp
 )
 tablet_target(tablet_bridge)

@@ -1,6 +1,7 @@
 # Key functions, key names and the settings document.
 add_library(tablet_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/CompactJson.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExpressKeySwitches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyFunction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyNames.cpp

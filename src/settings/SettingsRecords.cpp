@@ -277,6 +277,46 @@ void WriteMapping(const MappingRecord& record, Json::Value* section) {
     WriteFields(kMappingFields, record, section, section);
 }
 
+void ReadLight(const Json::Value& section, LightRecord* out) {
+    out->enabled = ReadBool(section, "LightEnable", true);
+    out->mode = ReadInt(section, "LightMode", 0);
+    if (out->mode < 0 || out->mode >= kLightModeCount) {
+        out->mode = 0;
+    }
+    out->brightness = std::clamp(ReadInt(section, "LightBrightness", kLightBrightnessMax), 0,
+                                 kLightBrightnessMax);
+}
+
+void WriteLight(const LightRecord& record, Json::Value* section) {
+    (*section)["LightEnable"] = record.enabled;
+    (*section)["LightMode"] = std::clamp(record.mode, 0, kLightModeCount - 1);
+    (*section)["LightBrightness"] = std::clamp(record.brightness, 0, kLightBrightnessMax);
+}
+
+bool FindMKeyFunction(const ExpressKeyRecord& record, const std::string& mkey,
+                      std::int32_t funcIndex, std::int32_t group, KeyFunction* out) {
+    const auto key = record.mkeys.find(mkey);
+    if (key == record.mkeys.end() || funcIndex < 0 || group < 0) {
+        return false;
+    }
+    const auto list = key->second.groups.find("group" + std::to_string(group));
+    if (list == key->second.groups.end()) {
+        return false;
+    }
+    return FindIn(list->second, "key" + std::to_string(funcIndex), out);
+}
+
+bool SetMKeyFunction(ExpressKeyRecord* record, const std::string& mkey, std::int32_t funcIndex,
+                     std::int32_t group, const KeyFunction& fn) {
+    const auto key = record->mkeys.find(mkey);
+    if (key == record->mkeys.end() || funcIndex < 0 || funcIndex >= kKeySlots || group < 0 ||
+        group >= kDefaultGroupCount) {
+        return false;
+    }
+    key->second.groups["group" + std::to_string(group)]["key" + std::to_string(funcIndex)] = fn;
+    return true;
+}
+
 bool FindExpressKey(const ExpressKeyRecord& record, const std::string& control, KeyFunction* out) {
     std::string prefix;
     std::string name;

@@ -74,6 +74,18 @@ struct MappingRecord {
     bool operator==(const MappingRecord&) const = default;
 };
 
+// The light of a tablet keyboard, stored in the device section. Out-of-range values read as the
+// nearest allowed one.
+struct LightRecord {
+    bool enabled = true;            // LightEnable
+    std::int32_t mode = 0;          // LightMode: 0 colourful, 1 breathing, 2 constant
+    std::int32_t brightness = 100;  // LightBrightness, 0..100
+
+    bool operator==(const LightRecord&) const = default;
+};
+constexpr std::int32_t kLightModeCount = 3;
+constexpr std::int32_t kLightBrightnessMax = 100;
+
 // Key lists hold "key0".."key49"; multi-function keys "MKey0".."MKey9" with "group<n>" lists.
 constexpr int kKeySlots = 50;
 constexpr int kMKeySlots = 10;
@@ -92,10 +104,20 @@ void WritePen(const PenRecord& record, Json::Value* section, Json::Value* profil
 void ReadMapping(const Json::Value& section, MappingRecord* out);
 void WriteMapping(const MappingRecord& record, Json::Value* section);
 
+void ReadLight(const Json::Value& section, LightRecord* out);
+void WriteLight(const LightRecord& record, Json::Value* section);
+
 // Lookups by control name of the device layout: "HKey<n>" is hard key "key<n>", "SKey<n>"
 // soft key "key<n>"; the pen page names its buttons "HKey<n>" too. A name with neither
 // prefix finds nothing and changes nothing.
 bool FindExpressKey(const ExpressKeyRecord& record, const std::string& control, KeyFunction* out);
 bool SetExpressKey(ExpressKeyRecord* record, const std::string& control, const KeyFunction& fn);
+// The function `funcIndex` ("key<n>") of group `group` ("group<n>") of the multi-function key
+// `mkey` ("MKey<n>"). Setting fails (false, nothing changed) when the record has no such key or
+// an index is negative.
+bool FindMKeyFunction(const ExpressKeyRecord& record, const std::string& mkey,
+                      std::int32_t funcIndex, std::int32_t group, KeyFunction* out);
+bool SetMKeyFunction(ExpressKeyRecord* record, const std::string& mkey, std::int32_t funcIndex,
+                     std::int32_t group, const KeyFunction& fn);
 bool FindPenKey(const PenRecord& record, const std::string& control, KeyFunction* out);
 bool SetPenKey(PenRecord* record, const std::string& control, const KeyFunction& fn);

@@ -430,6 +430,41 @@ bool ZSettingsDocument::WriteCurrentExpressKey(const std::string& control, const
            WriteCurrentExpressKeyRecord(record);
 }
 
+bool ZSettingsDocument::WriteCurrentMKeyFunction(const std::string& mkey, std::int32_t funcIndex,
+                                                 std::int32_t group, const KeyFunction& fn) {
+    ExpressKeyRecord record;
+    return ReadCurrentExpressKeyRecord(&record) &&
+           SetMKeyFunction(&record, mkey, funcIndex, group, fn) &&
+           WriteCurrentExpressKeyRecord(record);
+}
+
+bool ZSettingsDocument::ReadLightRecord(const std::string& devType, LightRecord* record) const {
+    const Json::Value* section = Section(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    ReadLight(*section, record);
+    return true;
+}
+
+bool ZSettingsDocument::WriteLightRecord(const std::string& devType, const LightRecord& record) {
+    Json::Value* section = MutableSection(devType);
+    if (section == nullptr) {
+        return false;
+    }
+    WriteLight(record, section);
+    SaveSettingsDocument();
+    return true;
+}
+
+bool ZSettingsDocument::ReadCurrentLightRecord(LightRecord* record) const {
+    return ReadLightRecord(m_device.DeviceType(), record);
+}
+
+bool ZSettingsDocument::WriteCurrentLightRecord(const LightRecord& record) {
+    return WriteLightRecord(m_device.DeviceType(), record) && Announce();
+}
+
 bool ZSettingsDocument::WriteCurrentPenKey(const std::string& control, const KeyFunction& fn) {
     PenRecord record;
     return ReadCurrentPenRecord(&record) && SetPenKey(&record, control, fn) &&
@@ -555,48 +590,45 @@ bool ZSettingsDocument::StoreFlag(std::uint32_t bit, bool on, ExpressKeyRecord* 
     return WriteCurrentExpressKeyRecord(*record);
 }
 
-bool ZSettingsDocument::SetWheelFlag(std::uint32_t bit, bool on) {
+void ZSettingsDocument::SendOptions(const std::vector<DriverOptionCommand>& commands) {
+    for (const DriverOptionCommand& command : commands) {
+        m_driver.SendToCurrentDevice(command.cmd);
+        Log(command.logLine);
+    }
+}
+
+bool ZSettingsDocument::SetExpressKeySwitch(std::uint32_t bit, bool on) {
     ExpressKeyRecord record;
     if (!StoreFlag(bit, on, &record)) {
         return false;
     }
-    // The driver's wheel mode follows both switches, and only for a first key of wheel type.
     const auto mkey0 = record.mkeys.find("MKey0");
-    if (mkey0 != record.mkeys.end() && mkey0->second.type == 4) {
-        const std::uint32_t both = ekflag::kHKey | ekflag::kMKey;
-        const bool wheel = (record.flags & both) == both;
-        m_driver.SendToCurrentDevice(wheel ? drvcmd::kWindowsWheelOn : drvcmd::kWindowsWheelOff);
-        Log("EnableOption(WindowsWheel," + std::to_string(wheel ? 1 : 0) + ")");
+    SendOptions(
+        SwitchCommands(bit, record.flags, mkey0 != record.mkeys.end() ? mkey0->second.type : 0));
+    return true;
+}
+
+bool ZSettingsDocument::SyncExpressKeySwitches(const SwitchSyncModel& model) {
+    ExpressKeyRecord record;
+    if (!ReadCurrentExpressKeyRecord(&record)) {
+        return false;
     }
+    SendOptions(SyncCommands(record.flags, model));
     return true;
 }
 
 bool ZSettingsDocument::SetHKeyEnabled(bool on) {
-    return SetWheelFlag(ekflag::kHKey, on);
+    return SetExpressKeySwitch(ekflag::kHKey, on);
 }
 
 bool ZSettingsDocument::SetMKeyEnabled(bool on) {
-    return SetWheelFlag(ekflag::kMKey, on);
+    return SetExpressKeySwitch(ekflag::kMKey, on);
 }
 
 bool ZSettingsDocument::SetMultimediaEnabled(bool on) {
-    ExpressKeyRecord record;
-    if (!StoreFlag(ekflag::kMultimedia, on, &record)) {
-        return false;
-    }
-    const std::uint32_t masked = record.flags & ekflag::kMultimedia;
-    m_driver.SendToCurrentDevice(masked != 0 ? drvcmd::kMultimediaOn : drvcmd::kMultimediaOff);
-    Log("EnableOption(Multimedia," + std::to_string(masked) + ")");
-    return true;
+    return SetExpressKeySwitch(ekflag::kMultimedia, on);
 }
 
 bool ZSettingsDocument::SetTouchMonitorEnabled(bool on) {
-    ExpressKeyRecord record;
-    if (!StoreFlag(ekflag::kTouchMonitor, on, &record)) {
-        return false;
-    }
-    const std::uint32_t masked = record.flags & ekflag::kTouchMonitor;
-    m_driver.SendToCurrentDevice(masked != 0 ? drvcmd::kTouchMonitorOn : drvcmd::kTouchMonitorOff);
-    Log("EnableOption(TouchMonitor," + std::to_string(masked) + ")");
-    return true;
+    return SetExpressKeySwitch(ekflag::kTouchMonitor, on);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ProcessInstance.h"
+#include "settings/ExpressKeySwitches.h"
 #include "settings/SettingsBackups.h"
 #include "settings/SettingsPorts.h"
 #include "settings/SettingsRecords.h"
@@ -83,6 +84,15 @@ public:
     // Store one key by its control name ("HKey<n>", "SKey<n>"; pen buttons "HKey<n>").
     bool WriteCurrentExpressKey(const std::string& control, const KeyFunction& fn);
     bool WriteCurrentPenKey(const std::string& control, const KeyFunction& fn);
+    // Store function `funcIndex` of group `group` of the multi-function key `mkey` ("MKey<n>");
+    // false, with nothing written, when the profile has no such key.
+    bool WriteCurrentMKeyFunction(const std::string& mkey, std::int32_t funcIndex,
+                                  std::int32_t group, const KeyFunction& fn);
+    // The light of a tablet keyboard (section level).
+    bool ReadLightRecord(const std::string& devType, LightRecord* record) const;
+    bool WriteLightRecord(const std::string& devType, const LightRecord& record);
+    bool ReadCurrentLightRecord(LightRecord* record) const;
+    bool WriteCurrentLightRecord(const LightRecord& record);
 
     // Application profiles.
     std::vector<std::string> ListProfiles(const std::string& devType) const;
@@ -105,6 +115,11 @@ public:
     bool SetMKeyEnabled(bool on);
     bool SetMultimediaEnabled(bool on);
     bool SetTouchMonitorEnabled(bool on);
+    // Any of the six switches (ekflag bit): store it, then send what SwitchCommands says.
+    bool SetExpressKeySwitch(std::uint32_t bit, bool on);
+    // Tells the driver the stored switches of the current device and profile (SyncCommands);
+    // false when the document has no section for it.
+    bool SyncExpressKeySwitches(const SwitchSyncModel& model);
 
 private:
     static SettingsDocumentEnv WithDefaults(SettingsDocumentEnv env);
@@ -121,7 +136,7 @@ private:
     static Json::Value* MutableProfile(Json::Value* section, std::int32_t profile);
     bool Announce();
     bool StoreFlag(std::uint32_t bit, bool on, ExpressKeyRecord* record);
-    bool SetWheelFlag(std::uint32_t bit, bool on);
+    void SendOptions(const std::vector<DriverOptionCommand>& commands);
     void Log(const std::string& line) const;
 
     SettingsDocumentEnv m_env;

@@ -12,4 +12,5 @@ ZSettingsDriverBridge::ZSettingsDriverBridge(const SettingsDriverConfig& config,
       m_defaults(m_document.Document()),
       m_link(DriverLinkServices{services.loop, services.endpoints, services.processes, m_defaults,
                                 services.tablet},
-             config) {}
+             config),
+      m_switchSync(m_document.Document()) {}

@@ -13,6 +13,7 @@
 #include "driver/DriverLink.h"
 #include "settings/ZDocumentDefaults.h"
 #include "settings/ZDriverLinkPorts.h"
+#include "settings/ZExpressKeySync.h"
 #include "settings/ZSettingsDocument.h"
 
 // The driver link's configuration serves both: the program folder holds data.rs and
@@ -46,4 +47,5 @@ private:
     bool m_loaded;
     ZDocumentDefaults m_defaults;
     DriverLinkScope m_link;
+    ZExpressKeySync m_switchSync;
 };

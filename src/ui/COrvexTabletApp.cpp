@@ -28,6 +28,9 @@
 #include "platform/qt/QtPressureSource.h"
 #include "pressure/ZPressureCurveKeeper.h"
 #include "pressure/ZPressureInput.h"
+#include "platform/qt/X11GlobalHotKey.h"
+#include "system/AppListBuilder.h"
+#include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DataFolder.h"
@@ -48,6 +51,7 @@
 #include "update/RegionFilter.h"
 #include "update/UpdateFetcher.h"
 #include "update/ZUpdateCheck.h"
+#include "update/InstallerDownload.h"
 
 namespace {
 
@@ -363,6 +367,76 @@ int COrvexTabletApp::Run() {
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
     };
+    platform::X11GlobalHotKey hotKey;
+    SysPageServices& system = services.system;
+    system.autostart = d.system.autostart.get();
+    system.executablePath = folders.ExecutablePath();
+    system.hotKey = &hotKey;
+    system.showMainWindow = [&window] { window->ShowWindow(); };
+    ZSettingsDocument& document = bridge.Document();
+    system.exportSettings = [&document](const std::string& path, std::string* reason) {
+        if (document.ExportSettingsDocument(path)) {
+            return true;
+        }
+        *reason = syspage::WriteFailureReason(path);
+        return false;
+    };
+    system.importSettings = [&document](const std::string& path, std::string* reason) {
+        if (document.ImportSettingsDocument(path)) {
+            return true;
+        }
+        *reason = syspage::ReadFailureReason(path);
+        if (reason->empty()) {
+            *reason = Translate("文件内容无法识别");
+        }
+        return false;
+    };
+    system.resetSettings = [&document](std::string* reason) {
+        if (document.ResetSettingsDocument()) {
+            return true;
+        }
+        *reason = syspage::WriteFailureReason(document.UserFilePath());
+        return false;
+    };
+    system.queueDiagnose = [&user] { user.QueueDiagnose(); };
+    system.checkUpdate = [&user](std::int64_t sender) { user.QueueUpdateCheck(sender, ""); };
+    system.openUrl = [&d](const std::string& url) {
+        platform::ShellRequest request;
+        request.file = url;
+        ShellStart(*d.system.processes, request);
+    };
+    system.startProgram = [&d](const std::string& path, const std::string& argument) {
+        int error = 0;
+        if (!FileExists(path) || !d.system.processes->Start(path, {argument}, &error)) {
+            AppLog().Write("SysSetting: cannot start " + path + " (" + NumberToText(error) + ")");
+        }
+    };
+    update::CurlInstallerTransfer installerTransfer;
+    services.installerTransfer = &installerTransfer;
+    services.installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
+    services.openFile = [&d](const std::string& path) {
+        platform::ShellRequest request;
+        request.file = path;
+        if (!ShellStart(*d.system.processes, request)) {
+            AppLog().Write("Update: the desktop did not open " + path);
+        }
+    };
+    services.runningApps = [programFolder, &folders] {
+        // Icons come from the desktop's application entries, read afresh for each list.
+        syspage::DesktopIconLookup icons(folders.SharedDataFolders());
+        AppConfig& config = AppConfig::Instance();
+        const auto entries = syspage::BuildAppList(
+            syspage::RunningExecutables({"/proc", programFolder, ::getuid()}), icons,
+            [&config](const std::string& name) { return config.IsSpecialApp(name); },
+            config.GetUnknownAppIcon());
+        std::vector<std::pair<std::string, std::string>> apps;
+        for (const syspage::AppListEntry& entry : entries) {
+            apps.emplace_back(entry.path, entry.icon);
+        }
+        return apps;
+    };
+    system.programFolder = programFolder;
+    system.version = update::kProgramVersion;
     // TABLET_TRAY=1 or 0 overrides what the desktop reports (headless runs and tests).
     const char* trayOverride = std::getenv("TABLET_TRAY");
     services.trayAvailable = trayOverride != nullptr ? std::string(trayOverride) == "1"
@@ -373,6 +447,7 @@ int COrvexTabletApp::Run() {
     d.probe.Mark("window");
     // The window tells the companion server whether the user takes its messages.
     user.SetAdviceMessages(AppSettings::Instance().GetRecvAdviseMsg());
+    user.EnableFeedback(AppSettings::Instance().GetEnableFeedback());
     ShowMarker showMarker(d.probe);
     window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

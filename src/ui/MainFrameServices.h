@@ -4,6 +4,8 @@
 
 #include <json/value.h>
 
+#include <QString>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -13,6 +15,13 @@
 #include "driver/ZDevInfo.h"
 #include "platform/IEndpoints.h"
 #include "platform/IMainLoop.h"
+#include "ui/SysPageServices.h"
+
+class QWidget;
+
+namespace update {
+class IInstallerTransfer;
+}
 
 // The application profiles of a device type, as the settings document keeps them.
 class IProfileStore {
@@ -51,6 +60,17 @@ struct MainFrameServices {
     // Where no system tray exists the window is shown at start, so that it stays reachable,
     // and closing it ends the program.
     bool trayAvailable = true;
+    // The system settings page.
+    SysPageServices system{};
+    // The update dialog: the installer's transfer, where installers land, and the desktop's
+    // opener that installs one. Without a transfer no dialog is offered.
+    update::IInstallerTransfer* installerTransfer = nullptr;
+    std::string installerFolder{};
+    std::function<void(const std::string& path)> openFile{};
+    // The application list: the programs offered (path and icon).
+    std::function<std::vector<std::pair<std::string, std::string>>()> runningApps{};
+    // The file dialog for programs that are not running (tests stand in for it).
+    std::function<QString(QWidget* parent)> browseProgram{};
     // The advertisement pictures the companion server downloaded: (file, link) pairs.
     std::function<std::vector<std::pair<std::string, std::string>>()> adPictures{};
     // Opens a web address with the desktop's handler.

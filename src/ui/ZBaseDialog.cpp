@@ -75,6 +75,8 @@ QWidget* ZBaseDialog::CreateUI() {
                                   "Login\\btn_close_hot.png", QSize(30, 28));
     row->addWidget(minimise);
     row->addWidget(close);
+    UiText::SetAccessibleName(minimise, "最小化");
+    UiText::SetAccessibleName(close, "关闭");
     connect(minimise, &QPushButton::clicked, this, [this] { showMinimized(); });
     connect(close, &QPushButton::clicked, this, [this] { done(kClosedByButton); });
     column->addWidget(caption);

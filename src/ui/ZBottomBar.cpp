@@ -28,6 +28,7 @@ ZBottomBar::ZBottomBar(QWidget* parent) : QWidget(parent) {
     open->setObjectName("CButtonUI_OpenDevList");
     open->setCursor(Qt::PointingHandCursor);
     UiText::SetToolTip(open, "选择您的设备");
+    UiText::SetAccessibleName(open, "选择您的设备");
     connect(open, &QPushButton::clicked, this, &ZBottomBar::DeviceListClicked);
     m_openList = open;
     row->addWidget(open);

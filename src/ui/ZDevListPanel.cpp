@@ -25,20 +25,24 @@ QString Argb(const char* key, std::uint32_t fallback) {
 
 ZDevListPanel::ZDevListPanel(QWidget* owner) : QFrame(owner, Qt::Popup | Qt::FramelessWindowHint) {
     setObjectName("ZDevListPanel");
-    setStyleSheet(QString("#ZDevListPanel { background: %1; border: 1px solid #444444; border-radius: 6px; }"
-                          "QLabel#ZDevListPanel_Title { color: #B3B3B3; font-size: 12px; padding: 4px 6px; }"
-                          "QRadioButton { color: #DEDEDE; padding: 8px 12px; border-radius: 4px; }"
-                          "QRadioButton::indicator { width: 0; height: 0; }"
-                          "QRadioButton:hover { background: %2; }"
-                          "QRadioButton:checked { color: %3; background: rgba(247,93,31,40); }")
-                      .arg(Argb("DevList_BkColor", 0xff2b2b2b), Argb("DevList_Item_HotBkColor", 0x55000000),
-                           Argb("DevList_Item_SelectedTextColor", 0xffffffff)));
+    setStyleSheet(
+        QString(
+            "#ZDevListPanel { background: %1; border: 1px solid #444444; border-radius: 6px; }"
+            "QLabel#ZDevListPanel_Title { color: #B3B3B3; font-size: 12px; padding-left: 20px; }"
+            "QRadioButton { color: #DEDEDE; padding: 8px 12px; border-radius: 4px; }"
+            "QRadioButton::indicator { width: 0; height: 0; }"
+            "QRadioButton:hover { background: %2; }"
+            "QRadioButton:checked { color: %3; background: rgba(247,93,31,40); }"
+            "QRadioButton:disabled { color: #6A6A6A; }")
+            .arg(Argb("DevList_BkColor", 0xff2b2b2b), Argb("DevList_Item_HotBkColor", 0x55000000),
+                 Argb("DevList_Item_SelectedTextColor", 0xffffffff)));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(2);
     auto* title = new QLabel(this);
     title->setObjectName("ZDevListPanel_Title");
     UiText::Set(title, "选择您的设备");
+    title->setFixedHeight(30);
     column->addWidget(title);
     m_items = new QVBoxLayout();
     m_items->setSpacing(2);
@@ -56,7 +60,7 @@ void ZDevListPanel::Fill(const std::vector<Entry>& entries, const std::string& c
         item->setObjectName("COptionUI_DevItem");
         item->setProperty("UUID", QString::fromStdString(entry.uuid));
         item->setCursor(Qt::PointingHandCursor);
-        item->setVisible(entry.visible);
+        item->setEnabled(entry.enabled);
         item->setChecked(entry.uuid == currentUuid);
         m_group.addButton(item);
         m_items->addWidget(item);

@@ -18,7 +18,7 @@ public:
     struct Entry {
         std::string uuid;
         std::string displayName;
-        bool visible = true;  // false when the settings document cannot serve the type
+        bool enabled = true;  // false when the settings document has no section for the type
     };
 
     explicit ZDevListPanel(QWidget* owner);

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/UiText.h"
-#include "ui/ZPlaceholderPage.h"
+#include "ui/ZPlateShortcutPage.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ ZDigitalPlatePage::ZDigitalPlatePage(QWidget* parent, WorkAreaServices services)
 
     m_tabs = new QStackedWidget(this);
     m_tabs->setObjectName("ZDigitalPlatePage_TabLayout");
-    m_tabs->addWidget(new ZPlaceholderPage(m_tabs, "ZExpressKeyPage", "快捷键",
-                                           UiText::Tr("此页面将在后续版本中提供")));
+    m_shortcutPage = new ZPlateShortcutPage(m_tabs);
+    m_tabs->addWidget(m_shortcutPage);
     m_workArea = new ZWorkAreaPage(m_tabs, std::move(services));
     m_tabs->addWidget(m_workArea);
     column->addWidget(m_tabs, 1);

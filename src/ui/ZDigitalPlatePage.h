@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QStackedWidget;
+class ZPlateShortcutPage;
 
 class ZDigitalPlatePage : public QWidget {
     Q_OBJECT
@@ -20,6 +21,7 @@ public:
     void SelectTab(int tab);
     int CurrentTab() const;
     ZWorkAreaPage* WorkAreaPage() const { return m_workArea; }
+    ZPlateShortcutPage* ShortcutPage() const { return m_shortcutPage; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -29,4 +31,5 @@ private:
     QAbstractButton* m_shortcut = nullptr;
     QAbstractButton* m_workAreaOption = nullptr;
     ZWorkAreaPage* m_workArea = nullptr;
+    ZPlateShortcutPage* m_shortcutPage = nullptr;
 };

@@ -53,6 +53,13 @@ void ZKeyOption::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (!isEnabled()) {
+        // A key switched off is dimmed on the picture.
+        QPainterPath path;
+        path.addRoundedRect(box, 4, 4);
+        painter.fillPath(path, QColor(0x10, 0x10, 0x12, 150));
+        return;
+    }
     if (isChecked()) {
         QPainterPath path;
         path.addRoundedRect(box, 4, 4);

@@ -1,6 +1,7 @@
 // A key on a device picture: a checkable option floated at the key's rectangle of the device
 // layout, carrying the key identifier as user data. It draws nothing but its highlight: a thin
-// white frame while the pointer is over it and an accent frame while it is the chosen key.
+// white frame while the pointer is over it, an accent frame while it is the chosen key, and a
+// dark veil while it is disabled.
 #pragma once
 
 #include <QAbstractButton>

@@ -351,6 +351,7 @@ void ZKeySettingPanel2::OpenKeyEditor(const std::string& keyId, std::int32_t ind
 
 void ZKeySettingPanel2::CommitKeyEditor() {
     ReadControls();
+    emit Committed();
     hide();
     PostCmdMsg("ZKeySettingPanel_OK", Json::Value(0));
 }

@@ -66,6 +66,11 @@ public:
 
 signals:
     void Shown();
+    // A commit, before "ZKeySettingPanel_OK" is posted: the key, record, owner and indices
+    // are those of the commit. They may belong to another key by the time the message
+    // arrives (a click on the next key both commits and opens it), so an opener that keeps
+    // them here stores the key that was edited.
+    void Committed();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

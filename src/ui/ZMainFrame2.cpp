@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
@@ -18,20 +19,25 @@
 #include "settings/AdCarousel.h"
 #include "settings/AppConfig.h"
 #include "settings/EmbeddedResources.h"
+#include "settings/ExpressKeySwitches.h"
 #include "settings/JsonFile.h"
 #include "ui/MainFrameLook.h"
 #include "ui/UiText.h"
+#include "ui/ZAppListDlg.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
 #include "ui/ZDigitalPenPage.h"
 #include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
+#include "ui/ZKeyboardPage.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
-#include "ui/ZPlaceholderPage.h"
+#include "ui/ZSysSettingPage.h"
+#include "ui/ZSystemTabPage.h"
 #include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZTopBar.h"
+#include "ui/ZUpdateDlg.h"
 
 namespace {
 
@@ -41,11 +47,6 @@ constexpr std::uint32_t kBatteryEveryMs = 180000;
 constexpr std::uint32_t kCompanionFirstMs = 1000;
 constexpr std::uint32_t kCompanionEveryMs = 300000;
 constexpr std::uint32_t kDisplaySettleMs = 1000;
-
-// The device types of tablet keyboards begin with one of these.
-bool IsKeyboardType(const std::string& type) {
-    return type.rfind("ORVEX_K", 0) == 0 || type.rfind("VELTRA_K", 0) == 0;
-}
 
 }  // namespace
 
@@ -125,8 +126,11 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     row->addWidget(m_leftBar);
     m_pages = new QStackedWidget(content);
     m_pages->setObjectName("ZMainFrame2_PageLayout");
-    const QString later = UiText::Tr("此页面将在后续版本中提供");
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZKeyboardPage", "键盘", later));
+    m_keyboardPage = new ZKeyboardPage(
+        m_pages,
+        QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
+                                                        : std::string()));
+    m_pages->addWidget(m_keyboardPage);
     m_platePage = new ZDigitalPlatePage(
         m_pages, WorkAreaServices{m_displays,
                                   [this](const std::string& type) {
@@ -138,9 +142,15 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     m_pages->addWidget(m_platePage);
     m_penPage = new ZDigitalPenPage(m_pages);
     m_pages->addWidget(m_penPage);
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZSysSettingPage", "设置", later));
+    m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
+    m_pages->addWidget(m_systemPage);
     row->addWidget(m_pages, 1);
-    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, &QStackedWidget::setCurrentIndex);
+    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
+        m_pages->setCurrentIndex(page);
+        if (page == kSystemPage) {
+            m_systemPage->OnSelected();
+        }
+    });
     return content;
 }
 
@@ -358,6 +368,7 @@ void ZMainFrame2::Teardown() {
         return;
     }
     m_tornDown = true;
+    m_updateDlg.reset();
     DriverStop();
     m_updateTimer.Stop();
     m_batteryTimer.Stop();
@@ -440,10 +451,7 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
     } else if (name == "ShowCfgWnd") {
         ShowWindow();
     } else if (name == "AppNeedUpdate") {
-        if (m_tray && payload.isObject()) {
-            m_tray->showMessage(QString::fromStdString(AppConfig::Instance().GetBrandName()),
-                                UiText::Tr("发现新版本，是否立即更新？"));
-        }
+        OfferUpdate(payload);
     } else if (name == "InstallNewVersion") {
         Exit();
     } else if (name == "MsgType_SkinChanged") {
@@ -483,13 +491,7 @@ void ZMainFrame2::OnDevConnected() {
     const ZDevInfo& info = CurDevInfo();
     m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
                             info.Has(kDevBluetooth));
-    m_leftBar->ShowPagesFor(IsKeyboardType(info.sDevType));
-    if (m_services.devicePicture) {
-        const auto picture = [this](const std::string& type) {
-            return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
-        };
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kKeyboardPage))->SetPicture(picture(info.sDevType));
-    }
+    m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
     }
@@ -546,16 +548,44 @@ void ZMainFrame2::AddApplication() {
     if (devType.empty()) {
         return;
     }
-    const QString file = QFileDialog::getOpenFileName(this, UiText::Tr("选择程序"));
-    if (file.isEmpty() || !QFileInfo(file).isFile()) {
+    std::vector<ZAppListDlg::Entry> entries;
+    if (m_services.runningApps) {
+        for (auto& [path, icon] : m_services.runningApps()) {
+            entries.push_back({path, icon});
+        }
+    }
+    ZAppListDlg dialog(this, std::move(entries), m_services.browseProgram);
+    dialog.Create();
+    if (dialog.ShowModal() != ZAppListDlg::kChosen) {
         return;
     }
-    if (m_services.profiles.AddProfile(devType, file.toStdString()) < 0) {
+    // A press outside or a hub message ends the list without a choice; a program may also
+    // have gone since it was listed.
+    const std::string file = dialog.ChosenPath();
+    if (file.empty() || !QFileInfo(QString::fromStdString(file)).isFile()) {
+        return;
+    }
+    if (m_services.profiles.AddProfile(devType, file) < 0) {
         return;
     }
     Json::Value payload;
-    payload["app"] = file.toStdString();
+    payload["app"] = file;
     PostCmdMsg("AddOneNewApp", payload);
+}
+
+void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
+    if (!payload.isObject() || !payload["DownURL"].isString() ||
+        m_services.installerTransfer == nullptr) {
+        return;
+    }
+    if (!m_updateDlg) {
+        m_updateDlg = std::make_unique<ZUpdateDlg>(UpdateDlgServices{
+            m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
+            m_services.openFile});
+    }
+    const Json::Value& size = payload["DownSize"];
+    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
+                            size.isIntegral() ? size.asLargestInt() : 0);
 }
 
 void ZMainFrame2::OpenDeviceList() {

@@ -24,10 +24,13 @@ class ZDigitalPenPage;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
 class ZKeySettingPanel2;
+class ZKeyboardPage;
 class ZScreenCalibrateDlg;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
+class ZSystemTabPage;
+class ZUpdateDlg;
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -63,7 +66,9 @@ public:
     int OuterIndex() const;
     int PageIndex() const;
     ZDigitalPenPage* PenPage() const { return m_penPage; }
+    ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
+    ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
 
     // Timer ids of the four timers, for tests.
@@ -95,6 +100,7 @@ private:
     void RefreshAppCombo(const std::string& selectPath = {});
     void OpenDeviceList();
     void AddApplication();
+    void OfferUpdate(const Json::Value& payload);
     void SelectPage(Page page);
     void OpenCalibration(const platform::Rect& monitor);
     void PlaceKeyEditor();
@@ -112,11 +118,14 @@ private:
     ZDisconnectedPage* m_disconnected = nullptr;
     ZDigitalPenPage* m_penPage = nullptr;
     ZDigitalPlatePage* m_platePage = nullptr;
+    ZKeyboardPage* m_keyboardPage = nullptr;
     platform::qt::QtDisplays m_displays;
     std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
+    ZSystemTabPage* m_systemPage = nullptr;
+    std::unique_ptr<ZUpdateDlg> m_updateDlg;
     QPointer<ZDevListPanel> m_devList;
     ZKeySettingPanel2* m_keyEditor = nullptr;
 

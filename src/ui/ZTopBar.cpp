@@ -49,12 +49,15 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     m_add->setObjectName("CButtonUI_AddApp");
     m_add->setCursor(Qt::PointingHandCursor);
     UiText::SetToolTip(m_add, "添加应用程序");
+    UiText::SetAccessibleName(m_add, "添加应用程序");
     connect(m_add, &QPushButton::clicked, this, &ZTopBar::AddClicked);
     row->addWidget(m_add);
     m_delete = new QPushButton(QString::fromUtf8("\u2212"), this);
     m_delete->setObjectName("CButtonUI_DeleApp");
     m_delete->setCursor(Qt::PointingHandCursor);
     m_delete->setEnabled(false);
+    UiText::SetToolTip(m_delete, "删除应用程序");
+    UiText::SetAccessibleName(m_delete, "删除应用程序");
     connect(m_delete, &QPushButton::clicked, this, [this] {
         const QString path = m_apps->currentData().toString();
         if (!path.isEmpty()) {
@@ -80,6 +83,10 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
         row->addWidget(button);
     }
     row->addWidget(close);
+    UiText::SetAccessibleName(minimise, "最小化");
+    UiText::SetAccessibleName(m_maximise, "最大化");
+    UiText::SetAccessibleName(m_restore, "还原");
+    UiText::SetAccessibleName(close, "关闭");
     connect(minimise, &QPushButton::clicked, this, &ZTopBar::MinimiseClicked);
     connect(m_maximise, &QPushButton::clicked, this, &ZTopBar::MaximiseClicked);
     connect(m_restore, &QPushButton::clicked, this, &ZTopBar::RestoreClicked);

@@ -22,7 +22,8 @@ ZWorkItem ZUpdateCheck::MakeWorkItem(std::int64_t senderId, const std::string& c
 
 UpdateOutcome ZUpdateCheck::Run(const Json::Value& command) {
     std::string downloadUrl;
-    const UpdateOutcome outcome = Decide(&downloadUrl);
+    std::int64_t downloadSize = 0;
+    const UpdateOutcome outcome = Decide(&downloadUrl, &downloadSize);
     if (outcome == UpdateOutcome::NoUpdate) {
         PostCmdMsg("AppNotNeedUpdate", Json::Value(0));
     } else if (outcome == UpdateOutcome::Update) {
@@ -30,12 +31,14 @@ UpdateOutcome ZUpdateCheck::Run(const Json::Value& command) {
         const Json::Value& sender = command.isObject() ? command["SenderID"] : Json::Value();
         result["SenderID"] = sender.isIntegral() ? sender.asLargestInt() : Json::Int64{0};
         result["DownURL"] = downloadUrl;
+        // The installer's size lets the download be checked before it is offered to install.
+        result["DownSize"] = static_cast<Json::Int64>(downloadSize);
         PostCmdMsg("AppNeedUpdate", result);
     }
     return outcome;
 }
 
-UpdateOutcome ZUpdateCheck::Decide(std::string* downloadUrl) {
+UpdateOutcome ZUpdateCheck::Decide(std::string* downloadUrl, std::int64_t* downloadSize) {
     m_log.Write(m_settings.manifestUrl);
     // Anything that is not UTF-8 is replaced here, so the log and the reader see valid text.
     const std::string body =
@@ -63,6 +66,7 @@ UpdateOutcome ZUpdateCheck::Decide(std::string* downloadUrl) {
         return UpdateOutcome::RegionExcluded;
     }
     *downloadUrl = manifest.packageUrl;
+    *downloadSize = manifest.packageSize;
     return UpdateOutcome::Update;
 }
 

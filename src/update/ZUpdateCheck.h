@@ -48,7 +48,7 @@ public:
     UpdateOutcome Run(const Json::Value& command);
 
 private:
-    UpdateOutcome Decide(std::string* downloadUrl);
+    UpdateOutcome Decide(std::string* downloadUrl, std::int64_t* downloadSize);
 
     UpdateCheckSettings m_settings;
     UpdateFetcher& m_fetcher;

@@ -14,8 +14,13 @@
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,13 +39,19 @@
 #include "settings/DeviceCaps.h"
 #include "settings/DeviceDisplayName.h"
 #include "settings/JsonFile.h"
+#include "support/LocalHttpsServer.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
+#include "ui/ZAppListDlg.h"
 #include "ui/ZDisconnectedPage.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZDigitalPlatePage.h"
+#include "ui/ZKeySettingPanel2.h"
 #include "ui/ZMainFrame2.h"
 #include "ui/ZScreenCalibrateDlg.h"
 #include "ui/ZScreenMappingUI.h"
+#include "ui/ZUpdateDlg.h"
+#include "update/InstallerDownload.h"
 
 namespace {
 
@@ -69,6 +80,16 @@ ZDevInfo ShippedDevice(const std::string& type, const std::string& renamedType =
     ADD_FAILURE() << "no shipped model " << type;
     return {};
 }
+
+// The update dialog's transfer, set by the tests that download.
+struct ForwardingTransfer : update::IInstallerTransfer {
+    update::IInstallerTransfer* inner = nullptr;
+    update::TransferResult Fetch(const std::string& url, int fd, const Progress& progress,
+                                 const std::atomic<bool>& cancel) override {
+        return inner != nullptr ? inner->Fetch(url, fd, progress, cancel)
+                                : update::TransferResult{false, "no transfer"};
+    }
+};
 
 // Endpoints whose window endpoint takes messages from the test, as from another process.
 class WindowEndpoints : public FakeEndpoints {
@@ -146,6 +167,12 @@ protected:
 
         MainFrameServices services{.loop = loop, .endpoints = endpoints, .profiles = profiles};
         services.trayAvailable = trayAvailable;
+        CreateFolders(dir / "installers");
+        services.installerTransfer = &transfer;
+        services.installerFolder = dir / "installers";
+        services.openFile = [this](const std::string& path) { installed.push_back(path); };
+        services.runningApps = [this] { return runningApps; };
+        services.browseProgram = [this](QWidget*) { return browsed; };
         services.deviceDisplayName = [](const ZDevInfo& info) {
             return DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
                                      "English");
@@ -200,6 +227,10 @@ protected:
     DriverLinkScope link;
     std::vector<std::pair<std::string, std::string>> adPictures;
     std::vector<std::string> opened;
+    ForwardingTransfer transfer;
+    std::vector<std::string> installed;
+    std::vector<std::pair<std::string, std::string>> runningApps;
+    QString browsed;
     std::unique_ptr<ZMainFrame2> window;
 };
 
@@ -506,6 +537,228 @@ TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACo
     EXPECT_FALSE(editor->isVisible());
     EXPECT_TRUE(editor->OwnerName().empty());
     EXPECT_EQ(commits, 0);
+}
+
+}  // namespace
+
+namespace {
+
+QPushButton* VisibleButton(QWidget* root, const char* name) {
+    for (QPushButton* button : root->findChildren<QPushButton*>(name)) {
+        if (button->isVisible()) {
+            return button;
+        }
+    }
+    ADD_FAILURE() << "no visible " << name;
+    return nullptr;
+}
+
+TEST_F(MainFrameTest, AnUpdateOfferIsDownloadedOverHttpsAndHandedToTheDesktop) {
+    const std::string installer(300 * 1024, 'I');
+    std::atomic<int> cutNext{0};
+    LocalHttpsServer server(
+        [&](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = installer;
+            if (cutNext.exchange(0) != 0) {
+                response.cutAfter = 4096;
+            }
+            return response;
+        },
+        dir / "server.pem");
+    update::CurlInstallerTransfer curl({server.CertificateFile()});
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["SenderID"] = 0;
+    offer["DownURL"] = server.Url("/dl/tablet-setup.deb");
+    offer["DownSize"] = static_cast<Json::Int64>(installer.size());
+
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(dialog->size(), QSize(500, 218));
+    EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kOfferPage);
+    const auto runUntilPage = [&](int page) {
+        return WaitUntil([&] {
+            loop.RunPending();
+            return dialog->CurrentPage() == page;
+        });
+    };
+
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kDownloadPage);
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kInstallPage));
+    EXPECT_EQ(dialog->ProgressPercent(), 100);
+    EXPECT_EQ(dialog->findChild<QLabel*>("ZUpdateDlg_CLabelUI_DownProgress")->text(), "100%");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir / "installers/tablet-setup.deb", &bytes));
+    EXPECT_EQ(bytes, installer);
+
+    // A second offer: the connection is cut, the failure page offers to try again.
+    ::unlink((dir / "installers/tablet-setup.deb").c_str());
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kOfferPage);
+    cutNext = 1;
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kFailedPage));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb"));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb.temp"));
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kInstallPage));
+    EXPECT_TRUE(FileExists(dir / "installers/tablet-setup.deb"));
+
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Install"), Qt::LeftButton);
+    EXPECT_EQ(installed, std::vector<std::string>{dir / "installers/tablet-setup.deb"});
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(MainFrameTest, AnInstallerAddressThatIsNotHttpsEndsOnTheFailurePage) {
+    update::CurlInstallerTransfer curl;
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["DownURL"] = "http://127.0.0.1:9/setup.deb";
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] {
+        loop.RunPending();
+        return dialog->CurrentPage() == ZUpdateDlg::kFailedPage;
+    }));
+    // A disconnected device closes the dialog.
+    PostCmdMsg("DevDisConnected");
+    loop.RunPending();
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(MainFrameTest, ExitDuringADownloadCancelsIt) {
+    LocalHttpsServer server(
+        [](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = std::string(64 * 1024, 'I');
+            response.cutAfter = 1024;
+            response.hang = true;
+            return response;
+        },
+        dir / "server.pem");
+    // No stall limit to speak of: only the cancel can end this download in time.
+    update::CurlTransferSettings settings{server.CertificateFile()};
+    settings.stallSeconds = 3600;
+    update::CurlInstallerTransfer curl(settings);
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["DownURL"] = server.Url("/dl/tablet-setup.deb");
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    ZUpdateDlg* dialog = window->UpdateDialog();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !server.Targets().empty(); }));
+    window->Exit();  // tears the dialog down, which waits for the worker
+    EXPECT_EQ(window->UpdateDialog(), nullptr);
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb"));
+    EXPECT_FALSE(FileExists(dir / "installers/tablet-setup.deb.temp"));
+}
+
+// The list dialog runs modally; the test acts on it once it is shown.
+void WhenListShown(const std::function<void(ZAppListDlg*)>& act) {
+    QTimer::singleShot(0, [act] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* list = qobject_cast<ZAppListDlg*>(widget); list != nullptr && list->isVisible()) {
+                act(list);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the application list is not shown";
+    });
+}
+
+TEST_F(MainFrameTest, AddApplicationThroughTheListDialog) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    const std::string program = dir / "paint";
+    WriteWholeFile(program, "#!/bin/sh\n");
+    ::chmod(program.c_str(), 0755);
+    runningApps = {{program, "paint"}, {"/usr/bin/gone-since", "gone"}};
+
+    // Double click on an entry ends the list with it; the profile is added.
+    WhenListShown([](ZAppListDlg* list) {
+        const auto items = list->findChildren<QPushButton*>("ButtonUI_AppItem");
+        ASSERT_EQ(items.size(), 2);
+        EXPECT_EQ(items[0]->text(), "paint");
+        QTest::mouseDClick(items[0], Qt::LeftButton);
+    });
+    PostCmdMsg("CMD_AddApp");
+    loop.RunPending();
+    EXPECT_EQ(profiles.apps["VELTRA_T860W"], std::vector<std::string>{program});
+
+    // A listed program that no longer exists is not added.
+    WhenListShown([](ZAppListDlg* list) {
+        QTest::mouseDClick(list->findChildren<QPushButton*>("ButtonUI_AppItem")[1], Qt::LeftButton);
+    });
+    PostCmdMsg("CMD_AddApp");
+    loop.RunPending();
+    EXPECT_EQ(profiles.apps["VELTRA_T860W"].size(), 1u);
+
+    // Close ends with 2 and nothing is added, even after a single click.
+    WhenListShown([](ZAppListDlg* list) {
+        QTest::mouseClick(list->findChildren<QPushButton*>("ButtonUI_AppItem")[0], Qt::LeftButton);
+        QTest::mouseClick(list->findChild<QAbstractButton*>("ButtonUI_Close"), Qt::LeftButton);
+    });
+    PostCmdMsg("CMD_AddApp");
+    loop.RunPending();
+    EXPECT_EQ(profiles.apps["VELTRA_T860W"].size(), 1u);
+}
+
+TEST(AppListDlgTest, ChoosingBrowsingAndEnding) {
+    TempDir dir;
+    const std::string tool = dir / "tool";
+    WriteWholeFile(tool, "#!/bin/sh\n");
+    ::chmod(tool.c_str(), 0755);
+    WriteWholeFile(dir / "notes.txt", "text");
+    QString browsed;
+    ZAppListDlg list(nullptr, {{"/usr/bin/krita", "krita"}, {"/opt/w/Setup.EXE", "setup"}},
+                     [&browsed](QWidget*) { return browsed; });
+    list.Create();
+    EXPECT_EQ(list.size(), QSize(355, 420));
+    int result = 0;
+    QObject::connect(&list, &QDialog::finished, [&result](int code) { result = code; });
+    list.show();
+    const auto items = list.findChildren<QPushButton*>("ButtonUI_AppItem");
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[1]->text(), "Setup");
+    EXPECT_FALSE(items[0]->accessibleName().isEmpty());
+
+    // A single click chooses and keeps the list open.
+    QTest::mouseClick(items[1], Qt::LeftButton);
+    EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.ChosenPath(), "/opt/w/Setup.EXE");
+
+    // Browsing: cancelled, or a file that is not a program, keeps the list open.
+    auto* browse = list.findChild<QPushButton*>("ButtonUI_Browse");
+    for (const QString& file : {QString(), QString::fromStdString(dir / "notes.txt")}) {
+        browsed = file;
+        QTest::mouseClick(browse, Qt::LeftButton);
+        EXPECT_TRUE(list.isVisible());
+        EXPECT_EQ(list.ChosenPath(), "/opt/w/Setup.EXE");
+    }
+    browsed = QString::fromStdString(tool);
+    QTest::mouseClick(browse, Qt::LeftButton);
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(result, ZAppListDlg::kChosen);
+    EXPECT_EQ(list.ChosenPath(), tool);
+
+    // A device that goes away ends the list with 1 and the choice so far.
+    list.show();
+    QTest::mouseClick(items[0], Qt::LeftButton);
+    list.OnCmdMsg("DevDisConnected", Json::Value());
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_EQ(result, ZAppListDlg::kChosen);
+    EXPECT_EQ(list.ChosenPath(), "/usr/bin/krita");
 }
 
 }  // namespace

@@ -175,7 +175,9 @@ TEST_F(UpdateCheckTest, NeedUpdateCarriesTheCommandSenderAndPackageAddress) {
     EXPECT_EQ(payload["SenderID"].asLargestInt(), 0x7ffd12345678);
     EXPECT_EQ(payload["ControlParam"].asString(), "SILENCE");
     EXPECT_EQ(payload["DownURL"].asString(), "http://127.0.0.1/Setup_1.2.10.0.run");
-    EXPECT_EQ(payload.size(), 3u);
+    // The installer's size from the manifest, so the download can be checked against it.
+    EXPECT_EQ(payload["DownSize"].asLargestInt(), 100);
+    EXPECT_EQ(payload.size(), 4u);
 }
 
 TEST_F(UpdateCheckTest, LogsAddressBodyVersionsAndUpdateType) {

@@ -1,0 +1,42 @@
+// What the system settings page needs from the rest of the program, handed in so that the
+// page is built and tested with fakes.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace platform {
+class IAutostart;
+class IGlobalHotKey;
+class IInputHook;
+}  // namespace platform
+
+struct SysPageServices {
+    platform::IAutostart* autostart = nullptr;
+    std::string executablePath;  // what the autostart entry starts
+    platform::IGlobalHotKey* hotKey = nullptr;
+    platform::IInputHook* keyHook = nullptr;  // keys of the hot key field while it has the focus
+    std::function<void()> showMainWindow;
+
+    // Backup, restore and reset of the settings document; on failure *reason is the system's
+    // text for what went wrong.
+    std::function<bool(const std::string& path, std::string* reason)> exportSettings;
+    std::function<bool(const std::string& path, std::string* reason)> importSettings;
+    std::function<bool(std::string* reason)> resetSettings;
+
+    std::function<void()> queueDiagnose;
+    std::function<void(std::int64_t senderId)> checkUpdate;
+    // Opens an address with the desktop's opener.
+    std::function<void(const std::string& url)> openUrl;
+    // Starts a program of the program folder with one argument, without a shell.
+    std::function<void(const std::string& path, const std::string& argument)> startProgram;
+    std::string programFolder;
+    std::string version;
+
+    // The file dialogs and message boxes; the real ones when not given.
+    std::function<QString(bool save)> chooseBackupFile;
+    std::function<void(const QString& text)> showMessage;
+};

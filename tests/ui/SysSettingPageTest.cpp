@@ -1,0 +1,466 @@
+// The system settings page on the offscreen platform: language, autostart, the hot key field
+// with synthetic keys, backup, restore and reset through a real settings document, the
+// firmware text and the hidden words.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+#include "app/CmdMsgHub.h"
+#include "app/ICmdMsgHandler.h"
+#include "app/SysUtils.h"
+#include "driver/DriverFakes.h"
+#include "driver/DriverLink.h"
+#include "i18n/LanguageNames.h"
+#include "i18n/LanguageTable.h"
+#include "platform/IGlobalHotKey.h"
+#include "platform/ManualMainLoop.h"
+#include "platform/posix/PosixAutostart.h"
+#include "settings/AppConfig.h"
+#include "settings/AppSettings.h"
+#include "settings/DeviceCaps.h"
+#include "settings/JsonFile.h"
+#include "settings/ZSettingsDocument.h"
+#include "support/TempDir.h"
+#include "system/HiddenWords.h"
+#include "ui/ZSysSettingPage.h"
+#include "update/ProgramVersion.h"
+
+namespace {
+
+const std::string kSource = TABLET_SOURCE_DIR;
+
+std::vector<std::uint8_t> FileBytes(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    ReadWholeFile(path, &bytes);
+    return bytes;
+}
+
+struct FakeHotKey : platform::IGlobalHotKey {
+    struct Registration {
+        std::uint32_t modifiers = 0;
+        std::uint32_t key = 0;
+        std::function<void()> pressed;
+    };
+    std::map<std::string, Registration> registered;
+    // Combinations another program holds.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
+    bool Register(const std::string& name, std::uint32_t modifiers, std::uint32_t key,
+                  std::function<void()> pressed, std::string* error) override {
+        registered.erase(name);
+        for (const auto& [m, k] : taken) {
+            if (m == modifiers && k == key) {
+                *error = "taken";
+                return false;
+            }
+        }
+        registered[name] = {modifiers, key, std::move(pressed)};
+        return true;
+    }
+    void Unregister(const std::string& name) override { registered.erase(name); }
+};
+
+struct HubNames : ICmdMsgHandler {
+    std::vector<std::string> names;
+    void OnCmdMsg(const std::string& name, const Json::Value&) override { names.push_back(name); }
+};
+
+struct NoDriver : IDriverCommands {
+    void SendToCurrentDevice(int) override {}
+};
+struct NoDevice : ICurrentDevice {
+    std::string DeviceType() const override { return {}; }
+    std::int32_t ProfileIndex() const override { return -1; }
+    void SetProfileIndex(std::int32_t) override {}
+};
+
+class SysSettingPageTest : public ::testing::Test {
+protected:
+    SysSettingPageTest()
+        : env("XDG_CONFIG_HOME", dir / "config"),
+          settings(dir / "data/Setting.json"),
+          config(AppConfigSources{[](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+                                      *bytes = FileBytes(kSource + "/data/cfg/" + entry);
+                                      return !bytes->empty();
+                                  },
+                                  dir.Path(),
+                                  dir.Path(),
+                                  {}}),
+          link(DriverLinkServices{loop, endpoints, processes, defaults, tablet},
+               DriverLinkConfig{dir.Path(), dir.Path(), "Veltra", Json::Value()}) {
+        hub.Hub().SetHubWindow(&loop);
+        config.Config().LoadAppConfig();
+        std::vector<std::uint8_t> lang = FileBytes(kSource + "/data/pack/Lang.json");
+        LanguageTable::Instance().Load(
+            LanguageSources{[lang](const std::string&, std::vector<std::uint8_t>* bytes) {
+                                *bytes = lang;
+                                return true;
+                            },
+                            {},
+                            dir / "Lang.cfg",
+                            "en_US.UTF-8"});
+        LanguageTable::Instance().SetCurrentLanguage("English");
+
+        SettingsDocumentEnv documentEnv;
+        documentEnv.dataFolder = dir / "data";
+        documentEnv.factoryBytes = [](std::string* bytes) {
+            *bytes = "{\"Factory\": {\"Value\": 1}}";
+            return true;
+        };
+        documentEnv.log = [](const std::string&) {};
+        document = std::make_unique<ZSettingsDocument>(documentEnv, driver, device);
+        document->LoadSettingsDocument();
+        caps.Table();
+        endpoints.SetDriver(77);
+        link.Device().ConnectDriver();
+    }
+
+    void Build() {
+        SysPageServices services;
+        services.autostart = &autostart;
+        services.executablePath = "/opt/veltra/TabletSettings";
+        services.hotKey = &hotKey;
+        services.showMainWindow = [this] { ++shows; };
+        services.exportSettings = [this](const std::string& path, std::string* reason) {
+            if (document->ExportSettingsDocument(path)) return true;
+            *reason = syspage::WriteFailureReason(path);
+            return false;
+        };
+        services.importSettings = [this](const std::string& path, std::string* reason) {
+            if (document->ImportSettingsDocument(path)) return true;
+            *reason = syspage::ReadFailureReason(path);
+            if (reason->empty()) *reason = "content";
+            return false;
+        };
+        services.resetSettings = [this](std::string* reason) {
+            if (document->ResetSettingsDocument()) return true;
+            *reason = syspage::WriteFailureReason(document->UserFilePath());
+            return false;
+        };
+        services.queueDiagnose = [this] { ++diagnoses; };
+        services.startProgram = [this](const std::string& path, const std::string& argument) {
+            started.emplace_back(path, argument);
+        };
+        services.programFolder = "/opt/veltra";
+        services.version = "1.2.3.4";
+        services.chooseBackupFile = [this](bool) { return chosenFile; };
+        services.showMessage = [this](const QString& text) { messages.push_back(text); };
+        page = std::make_unique<ZSysSettingPage>(nullptr, std::move(services));
+        page->resize(900, 600);
+        page->show();
+        loop.RunPending();
+    }
+
+    template <typename T>
+    T* Find(const char* name) {
+        T* widget = page->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QString Edit() { return Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey")->text(); }
+    void FocusHotKeyField() {
+        QApplication::setActiveWindow(page.get());
+        Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey")->setFocus();
+        QApplication::processEvents();
+    }
+    Json::Value StoredSettings() {
+        Json::Value value;
+        ReadJsonFile(dir / "data/Setting.json", &value, kJsonUtf8);
+        return value;
+    }
+
+    TempDir dir;
+    ScopedEnv env;
+    CmdMsgHub::ScopedInstance hub;
+    LanguageTable::ScopedInstance language;
+    AppSettings::ScopedInstance settings;
+    AppConfig::ScopedInstance config;
+    ZCapabilityTable::ScopedInstance caps;
+    platform::ManualMainLoop loop;
+    FakeEndpoints endpoints;
+    FakeProcesses processes;
+    FakeDefaults defaults;
+    FakeTablet tablet;
+    DriverLinkScope link;
+    NoDriver driver;
+    NoDevice device;
+    std::unique_ptr<ZSettingsDocument> document;
+    platform::posix::PosixAutostart autostart;
+    FakeHotKey hotKey;
+    int shows = 0;
+    int diagnoses = 0;
+    std::vector<std::pair<std::string, std::string>> started;
+    QString chosenFile;
+    std::vector<QString> messages;
+    HubNames posted;
+    std::unique_ptr<ZSysSettingPage> page;
+};
+
+TEST_F(SysSettingPageTest, StartsOnGeneralWithTheDefaultHotKeyRegistered) {
+    Build();
+    EXPECT_EQ(page->CurrentTab(), 0);
+    EXPECT_TRUE(Find<QAbstractButton>("ZSysSettingPage_COptionUI_Common")->isChecked());
+    EXPECT_EQ(Edit(), "Ctrl + Alt + H");
+    ASSERT_EQ(hotKey.registered.count("ShowMainWnd"), 1u);
+    EXPECT_EQ(hotKey.registered["ShowMainWnd"].modifiers, 3u);
+    EXPECT_EQ(hotKey.registered["ShowMainWnd"].key, static_cast<std::uint32_t>('H'));
+    hotKey.registered["ShowMainWnd"].pressed();
+    EXPECT_EQ(shows, 1);
+    // Nothing needs elevation here: the administrator button stays hidden, autostart usable.
+    EXPECT_TRUE(Find<QPushButton>("ZSysSettingPage_CButtonUI_Admin")->isHidden());
+    EXPECT_TRUE(Find<QCheckBox>("ZSysSettingPage_COptionUI_BootAutomatically")->isEnabled());
+
+    QTest::mouseClick(Find<QAbstractButton>("ZSysSettingPage_COptionUI_About"), Qt::LeftButton);
+    EXPECT_EQ(page->CurrentTab(), 3);
+    for (QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        EXPECT_FALSE(button->accessibleName().isEmpty()) << button->objectName().toStdString();
+    }
+}
+
+TEST_F(SysSettingPageTest, LanguageChangeShowsTheRestartHintOnlyForAnotherLanguage) {
+    Build();
+    auto* combo = Find<QComboBox>("ZSysSettingPage_CComboUI_Language");
+    auto* hint = Find<QLabel>("ZSysSettingPage_CLabelUI_RestartLanguage");
+    EXPECT_EQ(combo->currentData().toString(), "English");
+    EXPECT_TRUE(hint->text().isEmpty());
+    const int french = combo->findData("French");
+    ASSERT_GE(french, 0);
+    combo->setCurrentIndex(french);
+    emit combo->activated(french);
+    EXPECT_EQ(hint->text().toStdString(), Translate("重启程序后生效"));
+    EXPECT_EQ(StoredSettings()["Language"].asString(), "French");
+    const int english = combo->findData("English");
+    combo->setCurrentIndex(english);
+    emit combo->activated(english);
+    EXPECT_TRUE(hint->text().isEmpty());
+    EXPECT_EQ(StoredSettings()["Language"].asString(), "English");
+}
+
+TEST_F(SysSettingPageTest, AutostartWritesAndRemovesTheEntry) {
+    Build();
+    auto* option = Find<QCheckBox>("ZSysSettingPage_COptionUI_BootAutomatically");
+    EXPECT_FALSE(option->isChecked());
+    const std::string entry = dir / "config/autostart/TabletSettings.desktop";
+    option->click();
+    EXPECT_TRUE(option->isChecked());
+    ASSERT_TRUE(FileExists(entry));
+    std::string text;
+    ReadWholeFile(entry, &text);
+    EXPECT_NE(text.find("Exec=/opt/veltra/TabletSettings"), std::string::npos) << text;
+    option->click();
+    EXPECT_FALSE(option->isChecked());
+    EXPECT_FALSE(FileExists(entry));
+}
+
+TEST_F(SysSettingPageTest, HotKeyFieldTakesSyntheticKeys) {
+    Build();
+    FocusHotKeyField();
+    auto* edit = Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey");
+    // Modifiers alone and a letter alone change nothing.
+    QTest::keyPress(edit, Qt::Key_Control);
+    QTest::keyRelease(edit, Qt::Key_Control);
+    QTest::keyClick(edit, Qt::Key_K);
+    EXPECT_EQ(Edit(), "Ctrl + Alt + H");
+    // Ctrl, then Shift, then F5: Shift first in the text.
+    QTest::keyPress(edit, Qt::Key_Control);
+    QTest::keyPress(edit, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::keyPress(edit, Qt::Key_F5, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(Edit(), "Shift + Ctrl + F5");
+    EXPECT_EQ(edit->cursorPosition(), Edit().size());
+    EXPECT_EQ(hotKey.registered["ShowMainWnd"].modifiers, 6u);
+    EXPECT_EQ(hotKey.registered["ShowMainWnd"].key, 0x74u);
+    const Json::Value stored = StoredSettings()["HotKey"];
+    EXPECT_TRUE(stored["Shift"].asBool());
+    EXPECT_TRUE(stored["Ctrl"].asBool());
+    EXPECT_FALSE(stored["Alt"].asBool());
+    EXPECT_EQ(stored["Key"].asInt(), 0x74);
+    QTest::keyRelease(edit, Qt::Key_F5);
+    QTest::keyRelease(edit, Qt::Key_Shift);
+    QTest::keyRelease(edit, Qt::Key_Control);
+
+    // A combination another program holds: the conflict text, the stored one stays.
+    hotKey.taken.push_back({2u, static_cast<std::uint32_t>('J')});
+    QTest::keyPress(edit, Qt::Key_Control);
+    QTest::keyPress(edit, Qt::Key_J, Qt::ControlModifier);
+    EXPECT_EQ(Edit().toStdString(), Translate("热键冲突，请重新设定"));
+    EXPECT_EQ(StoredSettings()["HotKey"]["Key"].asInt(), 0x74);
+    QTest::keyRelease(edit, Qt::Key_J);
+    QTest::keyRelease(edit, Qt::Key_Control);
+
+    QTest::mouseClick(Find<QPushButton>("ZSysSettingPage_CButtonUI_SetDefaultHotKey"),
+                      Qt::LeftButton);
+    EXPECT_EQ(Edit(), "Ctrl + Alt + H");
+    EXPECT_EQ(StoredSettings()["HotKey"]["Key"].asInt(), 'H');
+}
+
+TEST_F(SysSettingPageTest, AStoredHotKeyIsRegisteredAtStart) {
+    AppSettings::Instance().SetHotKey(false, false, true, true, 0x70);
+    Build();
+    EXPECT_EQ(Edit(), "Alt + Win + F1");
+    EXPECT_EQ(hotKey.registered["ShowMainWnd"].modifiers, 9u);
+}
+
+TEST_F(SysSettingPageTest, ExportNamesTheFileWithTheBackupExtension) {
+    Build();
+    auto* save = Find<QPushButton>("ZSysSettingPage_CButtonUI_SaveConfig");
+    for (const std::string name : {"backup.txt", "plain"}) {
+        chosenFile = QString::fromStdString(dir / name);
+        QTest::mouseClick(save, Qt::LeftButton);
+        ASSERT_FALSE(messages.empty());
+        EXPECT_EQ(messages.back().toStdString(), Translate("导出成功"));
+    }
+    EXPECT_TRUE(FileExists(dir / "backup.ek"));
+    EXPECT_TRUE(FileExists(dir / "plain.ek"));
+    EXPECT_FALSE(FileExists(dir / "backup.txt"));
+
+    // A folder that does not exist: the failure text with the system's reason.
+    chosenFile = QString::fromStdString(dir / "missing/backup");
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_EQ(messages.back().toStdString(), Translate("导出失败") + "  No such file or directory");
+}
+
+TEST_F(SysSettingPageTest, ImportOfAGoodAndACorruptFileAndReset) {
+    Build();
+    WriteWholeFile(dir / "good.ek", "{\"Imported\": {\"Value\": 2}}");
+    WriteWholeFile(dir / "corrupt.ek", "{\"Imported\": ");
+    WriteWholeFile(dir / "array.ek", "[1, 2]");
+    auto* load = Find<QPushButton>("ZSysSettingPage_CButtonUI_LoadConfig");
+
+    chosenFile = QString::fromStdString(dir / "good.ek");
+    QTest::mouseClick(load, Qt::LeftButton);
+    EXPECT_EQ(messages.back().toStdString(), Translate("导入成功"));
+    EXPECT_TRUE(document->Document().isMember("Imported"));
+    loop.RunPending();
+    EXPECT_NE(std::find(posted.names.begin(), posted.names.end(), "DevConfigChanged"),
+              posted.names.end());
+
+    for (const char* bad : {"corrupt.ek", "array.ek", "none.ek"}) {
+        chosenFile = QString::fromStdString(dir / bad);
+        QTest::mouseClick(load, Qt::LeftButton);
+        EXPECT_TRUE(
+            messages.back().startsWith(QString::fromStdString(Translate("导入失败") + "  ")))
+            << bad;
+        EXPECT_TRUE(document->Document().isMember("Imported")) << bad << ": document unchanged";
+    }
+    EXPECT_TRUE(messages.back().endsWith("No such file or directory"));
+
+    posted.names.clear();
+    QTest::mouseClick(Find<QPushButton>("ZSysSettingPage_CButtonUI_DefaultConfig"), Qt::LeftButton);
+    EXPECT_FALSE(document->Document().isMember("Imported"));
+    EXPECT_TRUE(document->Document().isMember("Factory"));
+    loop.RunPending();
+    EXPECT_NE(std::find(posted.names.begin(), posted.names.end(), "DevConfigChanged"),
+              posted.names.end());
+}
+
+TEST_F(SysSettingPageTest, FirmwareTextAndTheDisplayToolBox) {
+    Build();
+    struct Case {
+        const char* type;
+        const char* version;
+        int flags;
+        const char* firmware;
+        bool osd;
+    };
+    const Case cases[] = {{"TABLET", "V1.07", 0, "V1.07", false},
+                          {"VELTRA_T860W", "V2.00", kDevMonitor | kDevOSD, "T860W_V2.00", true},
+                          {"VELTRA_D1", "V3", kDevMonitor, "D1_V3", false}};
+    for (const Case& c : cases) {
+        ZDevInfo info;
+        info.sDevType = c.type;
+        info.sDevVer = c.version;
+        info.UUID = std::string(c.type) + "-1";
+        info.flags = static_cast<std::uint32_t>(c.flags);
+        link.Device().AddDeviceIfNew(info);
+        link.Device().SetCurrentDevice(info);
+        loop.RunPending();
+        EXPECT_EQ(Find<QLabel>("ZSysSettingPage_CLabelUI_FirmwareVersion")->text().toStdString(),
+                  c.firmware);
+        EXPECT_EQ(!Find<QWidget>("ZSysSettingPage_ZVerticalBox_OSD")->isHidden(), c.osd) << c.type;
+    }
+    QTest::mouseClick(Find<QPushButton>("ZSysSettingPage_CButtonUI_StartOSD"), Qt::LeftButton);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].first, "/opt/veltra/DisplaySettings");
+    EXPECT_EQ(started[0].second,
+              "Json={\\@BrandName\\@:\\@Veltra\\@,\\@LangName\\@:\\@English\\@}JsonEnd");
+}
+
+TEST_F(SysSettingPageTest, HiddenWordsWithABufferThatNeverPassesThirteen) {
+    Build();
+    for (char c : std::string("QWERTYUIOPASDFGHJ")) {
+        page->OnPageKey(static_cast<std::uint8_t>(c));
+        EXPECT_LE(page->HiddenBuffer().Buffer().size(), syspage::HiddenWords::kMaxLength);
+    }
+    QTest::keyClick(page.get(), Qt::Key_Control);
+    EXPECT_EQ(page->HiddenBuffer().Buffer(), "CONTROL");
+    auto* build = Find<QLabel>("ZSysSettingPage_CLabelUI_BuildInfo");
+    EXPECT_TRUE(build->text().isEmpty());
+
+    // Typed on the page as a user would, after a fresh start of the buffer.
+    page.reset();
+    Build();
+    for (char c : std::string("ZFBADGFNEADTG")) {
+        QTest::keyClick(page.get(), static_cast<Qt::Key>(c));
+    }
+    EXPECT_TRUE(
+        Find<QLabel>("ZSysSettingPage_CLabelUI_BuildInfo")
+            ->text()
+            .startsWith(QString::fromStdString(std::string(TABLET_PROGRAM_VERSION) + " (")));
+    EXPECT_EQ(diagnoses, 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::uint32_t FlagOf(const std::string& name) {
+    for (const LanguageRow& row : LanguageList()) {
+        if (row.name == name) {
+            return row.flag;
+        }
+    }
+    ADD_FAILURE() << name;
+    return 0;
+}
+
+TEST_F(SysSettingPageTest, TheModelsLanguagesFillTheListAndASingleOneIsUsedAtOnce) {
+    const std::string table =
+        "{\"TWO_LANG\": {\"Langs\": " + std::to_string(FlagOf("English") | FlagOf("French")) +
+        "}, \"ONE_LANG\": {\"Langs\": " + std::to_string(FlagOf("Japan")) + "}}";
+    ASSERT_TRUE(caps.Table().Load(std::vector<std::uint8_t>(table.begin(), table.end())));
+    Build();
+    auto* combo = Find<QComboBox>("ZSysSettingPage_CComboUI_Language");
+    EXPECT_EQ(combo->count(), static_cast<int>(LanguageList().size()));
+    const auto connect = [this](const char* type) {
+        ZDevInfo info;
+        info.sDevType = type;
+        info.UUID = std::string(type) + "-1";
+        link.Device().AddDeviceIfNew(info);
+        link.Device().SetCurrentDevice(info);
+        loop.RunPending();
+    };
+    connect("TWO_LANG");
+    ASSERT_EQ(combo->count(), 2);
+    EXPECT_EQ(combo->currentData().toString(), "English");
+    EXPECT_EQ(GetCurrentLanguage(), "English");
+
+    connect("ONE_LANG");
+    ASSERT_EQ(combo->count(), 1);
+    EXPECT_EQ(combo->itemData(0).toString(), "Japan");
+    EXPECT_EQ(GetCurrentLanguage(), "Japan");
+    // The page's texts follow at once.
+    EXPECT_EQ(Find<QAbstractButton>("ZSysSettingPage_COptionUI_Common")->text().toStdString(),
+              Translate("通用"));
+    EXPECT_NE(Translate("通用"), "General");
+}
+
+}  // namespace
