@@ -381,6 +381,23 @@ int COrvexTabletApp::Run() {
         *reason = syspage::WriteFailureReason(path);
         return false;
     };
+    system.listBackups = [&document] {
+        std::vector<SysPageServices::Backup> backups;
+        for (const SettingsBackups::Entry& entry : document.ListBackups()) {
+            backups.push_back({entry.path, static_cast<std::int64_t>(entry.time), entry.size});
+        }
+        return backups;
+    };
+    system.restoreBackup = [&document](const std::string& path, std::string* reason) {
+        if (document.RestoreBackup(path)) {
+            return true;
+        }
+        *reason = syspage::ReadFailureReason(path);
+        if (reason->empty()) {
+            *reason = Translate("文件内容无法识别");
+        }
+        return false;
+    };
     system.importSettings = [&document](const std::string& path, std::string* reason) {
         if (document.ImportSettingsDocument(path)) {
             return true;

@@ -29,6 +29,7 @@
 #include "ui/ZDigitalPenPage.h"
 #include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeyOverlays.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZKeyboardPage.h"
 #include "ui/ZLeftBar.h"
@@ -209,6 +210,9 @@ void ZMainFrame2::InitWindow() {
         m_displayTimer.Start(kDisplaySettleMs);
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+
+    // The key value overlays; the group list hears of devices from the start.
+    m_overlays = std::make_unique<ZKeyOverlays>(m_services.loop, m_displays);
 
     // 7. Find or start the driver.
     DriverStartWork();
@@ -458,6 +462,8 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         RefreshAppCombo();
     } else if (name == "DriverStateChanged") {
         UpdateTrayTip();
+    } else if (m_overlays) {
+        m_overlays->OnDriverEvent(name, payload);
     }
 }
 

@@ -23,6 +23,7 @@ class ZDevListPanel;
 class ZDigitalPenPage;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
+class ZKeyOverlays;
 class ZKeySettingPanel2;
 class ZKeyboardPage;
 class ZScreenCalibrateDlg;
@@ -70,6 +71,7 @@ public:
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
     ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
+    ZKeyOverlays* Overlays() const { return m_overlays.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -121,6 +123,7 @@ private:
     ZKeyboardPage* m_keyboardPage = nullptr;
     platform::qt::QtDisplays m_displays;
     std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
+    std::unique_ptr<ZKeyOverlays> m_overlays;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;
