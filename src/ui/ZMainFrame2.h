@@ -20,6 +20,7 @@
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPenPage;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
 class ZKeyOverlays;
@@ -65,6 +66,7 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZDigitalPenPage* PenPage() const { return m_penPage; }
     ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
     ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
@@ -116,6 +118,7 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPenPage* m_penPage = nullptr;
     ZDigitalPlatePage* m_platePage = nullptr;
     ZKeyboardPage* m_keyboardPage = nullptr;
     platform::qt::QtDisplays m_displays;
