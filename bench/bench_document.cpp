@@ -7,10 +7,15 @@
 
 #include <json/writer.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <set>
 #include <string>
 
+#include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
+#include "platform/ManualMainLoop.h"
 #include "settings/ZSettingsDocument.h"
 
 namespace {
@@ -102,12 +107,17 @@ void BM_PenChangeAndSave(benchmark::State& state) {
         state.SkipWithError("document did not load");
         return;
     }
+    // The whole change as the pen page makes it: read, write, save and post "UIConfigChanged".
+    CmdMsgHub::ScopedInstance hub;
+    platform::ManualMainLoop loop;
+    hub.Hub().SetHubWindow(&loop);
     std::int32_t n = 0;
     for (auto _ : state) {
         PenRecord pen;
-        doc.ReadPenRecord("VT7003", 17, &pen);
+        doc.ReadCurrentPenRecord(&pen);
         pen.ctr0X = ++n % 8192;
-        doc.WritePenRecord("VT7003", 17, pen);
+        doc.WriteCurrentPenRecord(pen);
+        loop.RunPending();
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(DocumentBytes().size()));
 }
@@ -136,6 +146,41 @@ void BM_SafeWriteOfTheSameBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_SafeWriteOfTheSameBytes)->Unit(benchmark::kMillisecond);
 
+// Keeps the mean real time of every benchmark while the console shows the usual table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        // With repetitions the median stands for the benchmark, else its one run.
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0 &&
+                !medians.contains(run.run_name.function_name)) {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians.insert(run.run_name.function_name);
+            }
+        }
+    }
+    std::map<std::string, double> times;
+    std::set<std::string> medians;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto change = reporter.times.find("BM_PenChangeAndSave");
+    const auto safe = reporter.times.find("BM_SafeWriteOfTheSameBytes");
+    if (change != reporter.times.end() && safe != reporter.times.end() && safe->second > 0) {
+        std::printf("pen change / safe write of the same bytes: %.2f (target at most 2)\n",
+                    change->second / safe->second);
+    }
+    return 0;
+}

@@ -18,7 +18,7 @@ shift
 all_targets=(fuzz_frame fuzz_driver_message fuzz_companion_message fuzz_settings_document
   fuzz_app_settings fuzz_lang fuzz_brand fuzz_special_apps fuzz_device_tables
   fuzz_update_manifest fuzz_zip fuzz_installer_address fuzz_desktop_entry fuzz_rawpoint
-  fuzz_muxkey fuzz_cli_request)
+  fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
@@ -49,6 +49,8 @@ seeds_of() {
     fuzz_device_tables) echo "$root/data/pack/TabletCfg.dt" "$root/data/pack/TabletLayout.dt" ;;
     fuzz_zip) ls "$build"/src/settings/embedded/*.zip 2>/dev/null || true ;;
     fuzz_driver_message) echo "$root/data/sim/catalogue.json" ;;
+    fuzz_compact_json) echo "$root/data/pack/EKeySetting.dt" "$root/data/cfg/AppCfg.json" ;;
+    fuzz_key_view) echo "$root/tests/fuzz/seeds/device_tables/merged.json" ;;
   esac
   # Inputs that once crashed a target stay in its corpus.
   ls "$root"/tests/fixtures/fuzz-"${1#fuzz_}"-* 2>/dev/null || true

@@ -78,6 +78,10 @@ def small_close():
     put("UI/close_normal.png", s, s, cross(12, 12, 4, TEXT2))
     put("UI/close_highlight.png", s, s,
         f'<circle cx="12" cy="12" r="11" fill="#FFFFFF" fill-opacity="0.10"/>' + cross(12, 12, 4, TEXT_HI))
+    # The key value view's close button.
+    put("App/Button/close_normal.png", s, s, cross(12, 12, 4, TEXT2))
+    put("App/Button/close_highlight.png", s, s,
+        f'<circle cx="12" cy="12" r="11" fill="#FFFFFF" fill-opacity="0.10"/>' + cross(12, 12, 4, TEXT_HI))
     put("UI/close2_normal.png", s, s,
         f'<circle cx="12" cy="12" r="9" fill="{BORDER}"/>' + cross(12, 12, 3.5, TEXT, 1.4))
     put("UI/close2_hot.png", s, s,

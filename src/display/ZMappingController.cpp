@@ -144,6 +144,26 @@ std::optional<HubPost> ZMappingController::ButtonUp() {
     return post;
 }
 
+std::vector<HubPost> ZMappingController::MoveArea(bool screenArea, std::int32_t dx,
+                                                  std::int32_t dy) {
+    std::vector<HubPost> posts;
+    const Rect area = screenArea ? m_screenArea : m_rotated.tabletArea;
+    if (m_thumbnails.empty() || area.Width() <= 0 || area.Height() <= 0 || (dx == 0 && dy == 0)) {
+        return posts;
+    }
+    const std::int32_t x = area.left + area.Width() / 2;
+    const std::int32_t y = area.top + area.Height() / 2;
+    // The pointer a drag would need stays inside the control; the area slides along the edge.
+    const std::int32_t toX = std::clamp(x + dx, m_control.left, m_control.right - 1);
+    const std::int32_t toY = std::clamp(y + dy, m_control.top, m_control.bottom - 1);
+    for (std::optional<HubPost> post : {ButtonDown(x, y), MouseMove(toX, toY), ButtonUp()}) {
+        if (post) {
+            posts.push_back(std::move(*post));
+        }
+    }
+    return posts;
+}
+
 HitCode ZMappingController::CursorHit(std::int32_t x, std::int32_t y) const {
     if (!Contains(m_control, x, y) || m_thumbnails.empty()) {
         return kHitNone;

@@ -38,6 +38,9 @@ public:
     std::optional<HubPost> ButtonDown(std::int32_t x, std::int32_t y);
     std::optional<HubPost> MouseMove(std::int32_t x, std::int32_t y);
     std::optional<HubPost> ButtonUp();
+    // The keyboard's way to the same rules: moves the screen area (or the tablet area) by
+    // (dx, dy) pixels as a drag of its middle would. The posts of the move and the release.
+    std::vector<HubPost> MoveArea(bool screenArea, std::int32_t dx, std::int32_t dy);
     // The hit code whose cursor shows at the point (no drag): the screen area's, else the
     // tablet area's.
     mapping::HitCode CursorHit(std::int32_t x, std::int32_t y) const;

@@ -60,10 +60,15 @@ bool ZWorkAreaModel::ReloadDocument() const {
 }
 
 bool ZWorkAreaModel::MappedMonitor(platform::Rect* rect) const {
-    ZDisplayDevices devices(m_displays);
+    return MonitorOfScreen(m_displays, Load().screenNum, rect);
+}
+
+bool ZWorkAreaModel::MonitorOfScreen(const platform::IDisplays& displays, std::int32_t screenNum,
+                                     platform::Rect* rect) {
+    ZDisplayDevices devices(displays);
     devices.EnumMonitors();
     MonitorEntry monitor;
-    if (!devices.MonitorByIndex(Load().screenNum, &monitor) &&
+    if (!devices.MonitorByIndex(screenNum, &monitor) &&
         !devices.MonitorByIndex(0, &monitor)) {
         return false;
     }

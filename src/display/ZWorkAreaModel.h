@@ -34,6 +34,9 @@ public:
     // The monitor a calibration covers: the mapped one, or the first when the number is out of
     // range; false when there is no monitor at all.
     bool MappedMonitor(platform::Rect* rect) const;
+    // The same for any device: the monitor of screen number `screenNum`, or the first.
+    static bool MonitorOfScreen(const platform::IDisplays& displays, std::int32_t screenNum,
+                                platform::Rect* rect);
 
     // Combo item of a rotation; -1 for a value the combo does not offer.
     static int RotationItem(std::int32_t rotation);

@@ -235,3 +235,15 @@ std::optional<std::int32_t> MuxKeyGroup(const Json::Value& payload, std::int32_t
     }
     return number;
 }
+
+const char* PageKeyKindText(PageKeyKind kind) {
+    switch (kind) {
+        case PageKeyKind::Hard:
+            return "硬快捷键";
+        case PageKeyKind::Soft:
+            return "软快捷键";
+        case PageKeyKind::Multi:
+            break;
+    }
+    return "多功能键";
+}

@@ -26,6 +26,9 @@ struct PageKey {
     bool operator==(const PageKey&) const = default;
 };
 
+// The source text that names a key of this kind for assistive technology, before its number.
+const char* PageKeyKindText(PageKeyKind kind);
+
 // The layout's hard, soft and multi-function keys in that order, without those whose stored
 // function marks them absent (0x40000000) or without a control (0x80000000).
 std::vector<PageKey> PageKeys(const DeviceLayout& layout, const ExpressKeyRecord& record);

@@ -1,9 +1,11 @@
 # Key functions, key names and the settings document.
 add_library(tablet_keys STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/CompactJson.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpressKeySwitches.cpp
   ${CMAKE_CURRENT_LIST_DIR}/JsonFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyFunction.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyNames.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PenSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsBackups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZConfigReloadRelay.cpp

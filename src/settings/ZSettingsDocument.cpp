@@ -1,23 +1,16 @@
 #include "settings/ZSettingsDocument.h"
 
-#include <json/writer.h>
-
 #include <utility>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
+#include "settings/CompactJson.h"
 #include "settings/JsonFields.h"
 
 namespace {
 
 const char kConfigChanged[] = "UIConfigChanged";
-
-std::string Serialise(const Json::Value& doc) {
-    // The driver reads the compact single-line form.
-    Json::FastWriter writer;
-    return writer.write(doc);
-}
 
 std::string MKeyName(std::int32_t index) {
     return "MKey" + std::to_string(index);
@@ -96,7 +89,42 @@ bool ZSettingsDocument::ParseFile(const std::string& path, Json::Value* out) con
 }
 
 bool ZSettingsDocument::ParseUserFile() {
+    m_sectionText.clear();
     return ParseFile(UserFilePath(), &m_doc);
+}
+
+std::string ZSettingsDocument::Serialise() const {
+    // The driver reads the compact single-line form.
+    if (!m_doc.isObject()) {
+        m_sectionText.clear();
+        return WriteCompactJson(m_doc);
+    }
+    std::string out;
+    out.reserve(m_lastSize + m_lastSize / 8);
+    out.push_back('{');
+    const auto end = m_doc.end();
+    bool first = true;
+    for (auto it = m_doc.begin(); it != end; ++it) {
+        if (!first) {
+            out.push_back(',');
+        }
+        first = false;
+        char const* nameEnd = nullptr;
+        char const* name = it.memberName(&nameEnd);
+        std::string key(name, nameEnd);
+        auto cached = m_sectionText.find(key);
+        if (cached == m_sectionText.end()) {
+            std::string text;
+            AppendCompactJson(*it, &text);
+            cached = m_sectionText.emplace(key, std::move(text)).first;
+        }
+        AppendCompactJsonText(key, &out);
+        out.push_back(':');
+        out += cached->second;
+    }
+    out += "}\n";
+    m_lastSize = out.size();
+    return out;
 }
 
 bool ZSettingsDocument::FactoryDocument(std::string* bytes, Json::Value* parsed) const {
@@ -144,7 +172,7 @@ bool ZSettingsDocument::LoadSettingsDocument() {
 }
 
 bool ZSettingsDocument::SaveSettingsDocument() {
-    return WriteUserFile(Serialise(m_doc));
+    return WriteUserFile(Serialise());
 }
 
 bool ZSettingsDocument::ReloadSettingsDocument() {
@@ -167,7 +195,7 @@ bool ZSettingsDocument::ResetSettingsDocument() {
 }
 
 bool ZSettingsDocument::ExportSettingsDocument(const std::string& path) const {
-    if (!m_env.writeFile(path, Serialise(m_doc))) {
+    if (!m_env.writeFile(path, Serialise())) {
         Log("Export EKeySetting.dt fail:" + path);
         return false;
     }
@@ -182,6 +210,7 @@ bool ZSettingsDocument::ImportSettingsDocument(const std::string& path) {
         return false;
     }
     m_doc = std::move(parsed);
+    m_sectionText.clear();
     SaveSettingsDocument();
     PostCmdMsg(kConfigChanged);
     return true;
@@ -214,6 +243,7 @@ bool ZSettingsDocument::EnsureDeviceDefaults(const std::string& devType) {
     if (!m_doc.isObject()) {
         m_doc = Json::Value(Json::objectValue);
     }
+    m_sectionText.clear();
     m_doc[devType] = *section;
     SaveSettingsDocument();
     PostCmdMsg(kConfigChanged);
@@ -226,6 +256,7 @@ const Json::Value* ZSettingsDocument::Section(const std::string& devType) const 
 }
 
 Json::Value* ZSettingsDocument::MutableSection(const std::string& devType) {
+    m_sectionText.erase(devType);
     return const_cast<Json::Value*>(Section(devType));
 }
 

@@ -7,6 +7,7 @@
 #include <json/value.h>
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,9 @@ public:
 private:
     static SettingsDocumentEnv WithDefaults(SettingsDocumentEnv env);
     bool ParseFile(const std::string& path, Json::Value* out) const;
+    // The document's compact text. Device sections unchanged since the last save keep their
+    // text, so a change to one record costs the serialising of one section.
+    std::string Serialise() const;
     bool ParseUserFile();
     bool FactoryDocument(std::string* bytes, Json::Value* parsed) const;
     bool WriteUserFile(const std::string& bytes);
@@ -139,5 +143,10 @@ private:
     IDriverCommands& m_driver;
     ICurrentDevice& m_device;
     Json::Value m_doc;
+    // Compact text of each top-level member as last serialised. A member's text is dropped
+    // whenever the member may change: MutableSection drops its section's, and everything
+    // that replaces or adds members drops all.
+    mutable std::map<std::string, std::string> m_sectionText;
+    mutable std::size_t m_lastSize = 0;
     SettingsBackups m_backups;
 };

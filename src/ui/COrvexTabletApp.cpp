@@ -6,6 +6,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -24,6 +25,9 @@
 #include "platform/IEndpoints.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
+#include "platform/qt/QtPressureSource.h"
+#include "pressure/ZPressureCurveKeeper.h"
+#include "pressure/ZPressureInput.h"
 #include "platform/qt/X11GlobalHotKey.h"
 #include "system/AppListBuilder.h"
 #include "system/SysSettingRules.h"
@@ -102,12 +106,9 @@ private:
     ZSettingsDocument& m_document;
 };
 
-// The pen packets of the pressure test come with a later page; nothing to open yet.
-class NoTabletContext : public ITabletContext {
-public:
-    void OpenTabletContext() override {}
-    void CloseTabletContext() override {}
-};
+std::uint32_t CurrentMaxP() {
+    return static_cast<std::uint32_t>(std::max(CurDevInfo().maxP, 0));
+}
 
 // The running copy's side of the command line: the document and the device model the pages
 // use, so an open window follows what a request changed.
@@ -286,12 +287,16 @@ int COrvexTabletApp::Run() {
 
     d.probe.Mark("tables");
     // 7 (cont.) The settings document, wired to the driver link (not started yet).
-    NoTabletContext tablet;
+    // The live pen pressure of the pressure test, from the tablet events of the program's windows.
+    platform::QtPressureSource pressureSource;
+    ZPressureInput tablet(pressureSource, CurrentMaxP);
     ZSettingsDriverBridge bridge(
         SettingsDriverConfig{programFolder, dataFolder, AppConfig::Instance().GetBrandName(),
                              AppConfig::Instance().GetCustomerCode()},
         SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
     DocumentProfiles profiles(bridge.Document());
+    // A pen without a pressure curve gets the default one as it connects.
+    ZPressureCurveKeeper curveKeeper(bridge.Document(), CurrentMaxP);
 
     d.probe.Mark("document");
     // 9. The log, with the version this copy runs.
@@ -374,6 +379,23 @@ int COrvexTabletApp::Run() {
             return true;
         }
         *reason = syspage::WriteFailureReason(path);
+        return false;
+    };
+    system.listBackups = [&document] {
+        std::vector<SysPageServices::Backup> backups;
+        for (const SettingsBackups::Entry& entry : document.ListBackups()) {
+            backups.push_back({entry.path, static_cast<std::int64_t>(entry.time), entry.size});
+        }
+        return backups;
+    };
+    system.restoreBackup = [&document](const std::string& path, std::string* reason) {
+        if (document.RestoreBackup(path)) {
+            return true;
+        }
+        *reason = syspage::ReadFailureReason(path);
+        if (reason->empty()) {
+            *reason = Translate("文件内容无法识别");
+        }
         return false;
     };
     system.importSettings = [&document](const std::string& path, std::string* reason) {

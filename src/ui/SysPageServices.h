@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace platform {
 class IAutostart;
@@ -26,6 +27,14 @@ struct SysPageServices {
     std::function<bool(const std::string& path, std::string* reason)> exportSettings;
     std::function<bool(const std::string& path, std::string* reason)> importSettings;
     std::function<bool(std::string* reason)> resetSettings;
+    // The copies kept before each save, newest first, and the restore of one of them.
+    struct Backup {
+        std::string path;
+        std::int64_t time = 0;  // seconds since the epoch
+        std::uint64_t size = 0;
+    };
+    std::function<std::vector<Backup>()> listBackups;
+    std::function<bool(const std::string& path, std::string* reason)> restoreBackup;
 
     std::function<void()> queueDiagnose;
     std::function<void(std::int64_t senderId)> checkUpdate;

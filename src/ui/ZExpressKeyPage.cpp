@@ -12,6 +12,7 @@
 #include "i18n/LanguageTable.h"
 #include "settings/DeviceLayout.h"
 #include "settings/ZSettingsDocument.h"
+#include "ui/UiText.h"
 #include "ui/ZKeyOption.h"
 #include "ui/ZKeyOptionGroup.h"
 #include "ui/ZKeySettingPanel2.h"
@@ -228,6 +229,8 @@ void ZExpressKeyPage::ShowKeyTexts() {
             text = KeyFunctionText(StoredKeyFunction(m_record, key->name), translate);
         }
         option->SetFunctionText(QString::fromStdString(text));
+        option->SetKeyName(UiText::Tr(PageKeyKindText(key->kind)) + " " +
+                           QString::number(key->index + 1));
     }
 }
 

@@ -14,7 +14,16 @@ ZKeyOption::ZKeyOption(QWidget* container, const QString& objectName, const QRec
 
 void ZKeyOption::SetFunctionText(const QString& text) {
     m_functionText = text;
-    setAccessibleName(text);
+    UpdateAccessibleName();
+}
+
+void ZKeyOption::SetKeyName(const QString& name) {
+    m_keyName = name;
+    UpdateAccessibleName();
+}
+
+void ZKeyOption::UpdateAccessibleName() {
+    setAccessibleName(m_keyName.isEmpty() ? m_functionText : m_keyName + ": " + m_functionText);
 }
 
 void ZKeyOption::SetBorder(int width) {

@@ -18,6 +18,8 @@ public:
     // The display text of the key's function: what the label beside the key shows and the
     // name assistive technology reads for the key.
     void SetFunctionText(const QString& text);
+    // Which key it is ("Express key 3"), read before the function by assistive technology.
+    void SetKeyName(const QString& name);
     QString FunctionText() const { return m_functionText; }
     int BorderWidth() const { return m_border; }
 
@@ -34,8 +36,10 @@ protected:
 
 private:
     void SetBorder(int width);
+    void UpdateAccessibleName();
 
     QString m_userData;
     QString m_functionText;
+    QString m_keyName;
     int m_border = 0;
 };

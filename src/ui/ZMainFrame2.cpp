@@ -26,13 +26,14 @@
 #include "ui/ZAppListDlg.h"
 #include "ui/ZBottomBar.h"
 #include "ui/ZDevListPanel.h"
+#include "ui/ZDigitalPenPage.h"
 #include "ui/ZDigitalPlatePage.h"
 #include "ui/ZDisconnectedPage.h"
+#include "ui/ZKeyOverlays.h"
 #include "ui/ZKeySettingPanel2.h"
 #include "ui/ZKeyboardPage.h"
 #include "ui/ZLeftBar.h"
 #include "ui/ZMenuUI.h"
-#include "ui/ZPlaceholderPage.h"
 #include "ui/ZSysSettingPage.h"
 #include "ui/ZSystemTabPage.h"
 #include "ui/ZScreenCalibrateDlg.h"
@@ -126,7 +127,6 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     row->addWidget(m_leftBar);
     m_pages = new QStackedWidget(content);
     m_pages->setObjectName("ZMainFrame2_PageLayout");
-    const QString later = UiText::Tr("此页面将在后续版本中提供");
     m_keyboardPage = new ZKeyboardPage(
         m_pages,
         QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
@@ -141,7 +141,8 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
                                   [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
                                   [this] { return m_devList && m_devList->isVisible(); }});
     m_pages->addWidget(m_platePage);
-    m_pages->addWidget(new ZPlaceholderPage(m_pages, "ZPenPage", "数位笔", later));
+    m_penPage = new ZDigitalPenPage(m_pages);
+    m_pages->addWidget(m_penPage);
     m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
     m_pages->addWidget(m_systemPage);
     row->addWidget(m_pages, 1);
@@ -209,6 +210,9 @@ void ZMainFrame2::InitWindow() {
         m_displayTimer.Start(kDisplaySettleMs);
     });
     connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+
+    // The key value overlays; the group list hears of devices from the start.
+    m_overlays = std::make_unique<ZKeyOverlays>(m_services.loop, m_displays);
 
     // 7. Find or start the driver.
     DriverStartWork();
@@ -458,6 +462,8 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         RefreshAppCombo();
     } else if (name == "DriverStateChanged") {
         UpdateTrayTip();
+    } else if (m_overlays) {
+        m_overlays->OnDriverEvent(name, payload);
     }
 }
 
@@ -492,12 +498,6 @@ void ZMainFrame2::OnDevConnected() {
     m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
                             info.Has(kDevBluetooth));
     m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
-    if (m_services.devicePicture) {
-        const auto picture = [this](const std::string& type) {
-            return QString::fromStdString(type.empty() ? std::string() : m_services.devicePicture(type));
-        };
-        static_cast<ZPlaceholderPage*>(m_pages->widget(kPenPage))->SetPicture(picture(info.sPenType));
-    }
     if (info.Has(kDevBattery)) {
         DriverSendCmd(CMD_DRV_QueryPower);
     }

@@ -20,8 +20,10 @@
 class QStackedWidget;
 class ZBottomBar;
 class ZDevListPanel;
+class ZDigitalPenPage;
 class ZDigitalPlatePage;
 class ZDisconnectedPage;
+class ZKeyOverlays;
 class ZKeySettingPanel2;
 class ZKeyboardPage;
 class ZScreenCalibrateDlg;
@@ -64,10 +66,12 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
+    ZDigitalPenPage* PenPage() const { return m_penPage; }
     ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
     ZDigitalPlatePage* PlatePage() const { return m_platePage; }
     ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
+    ZKeyOverlays* Overlays() const { return m_overlays.get(); }
 
     // Timer ids of the four timers, for tests.
     std::uint32_t UpdateTimerId() const { return m_updateTimer.Id(); }
@@ -114,10 +118,12 @@ private:
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
     ZDisconnectedPage* m_disconnected = nullptr;
+    ZDigitalPenPage* m_penPage = nullptr;
     ZDigitalPlatePage* m_platePage = nullptr;
     ZKeyboardPage* m_keyboardPage = nullptr;
     platform::qt::QtDisplays m_displays;
     std::unique_ptr<ZScreenCalibrateDlg> m_calibration;
+    std::unique_ptr<ZKeyOverlays> m_overlays;
     ZTopBar* m_topBar = nullptr;
     ZLeftBar* m_leftBar = nullptr;
     ZBottomBar* m_bottomBar = nullptr;

@@ -1,6 +1,7 @@
 #include "ui/ZScreenMappingUI.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -9,6 +10,7 @@
 #include "app/CmdMsgHub.h"
 #include "display/ZDisplayDevices.h"
 #include "settings/AppConfig.h"
+#include "ui/UiText.h"
 
 namespace {
 
@@ -57,6 +59,9 @@ ZScreenMappingUI::ZScreenMappingUI(QWidget* parent, const platform::IDisplays& d
     setObjectName("ZScreenMappingUI");
     setMouseTracking(true);
     setMinimumSize(480, 420);
+    // Keyboard users move the areas with the arrow keys.
+    setFocusPolicy(Qt::StrongFocus);
+    UiText::SetAccessibleName(this, "屏幕映射");
 }
 
 void ZScreenMappingUI::Reload(std::optional<mapping::TabletLayout> layout,
@@ -179,6 +184,40 @@ void ZScreenMappingUI::mouseReleaseEvent(QMouseEvent* event) {
     Post(m_controller.ButtonUp());
 }
 
+void ZScreenMappingUI::keyPressEvent(QKeyEvent* event) {
+    if (Blocked()) {
+        return;
+    }
+    const int step = (event->modifiers() & Qt::ShiftModifier) != 0 ? 10 : 1;
+    int dx = 0;
+    int dy = 0;
+    switch (event->key()) {
+        case Qt::Key_Left:
+            dx = -step;
+            break;
+        case Qt::Key_Right:
+            dx = step;
+            break;
+        case Qt::Key_Up:
+            dy = -step;
+            break;
+        case Qt::Key_Down:
+            dy = step;
+            break;
+        case Qt::Key_Space:
+            m_keysMoveScreenArea = !m_keysMoveScreenArea;
+            update();
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    for (const HubPost& post : m_controller.MoveArea(m_keysMoveScreenArea, dx, dy)) {
+        Post(post);
+    }
+    update();
+}
+
 void ZScreenMappingUI::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // A new size lays the screens out again; they are captured only when there are none yet.
@@ -238,6 +277,14 @@ void ZScreenMappingUI::PaintAreas(QPainter& p) const {
     p.setBrush(fill);
     p.drawRect(ToQRect(m_controller.ScreenArea()).adjusted(0, 0, -1, -1));
     p.drawRect(ToQRect(m_controller.Rotated().tabletArea).adjusted(0, 0, -1, -1));
+    if (hasFocus()) {
+        // The area the arrow keys move.
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(Qt::white, 1, Qt::DashLine));
+        const mapping::Rect& keyed =
+            m_keysMoveScreenArea ? m_controller.ScreenArea() : m_controller.Rotated().tabletArea;
+        p.drawRect(ToQRect(keyed).adjusted(2, 2, -3, -3));
+    }
 }
 
 void ZScreenMappingUI::PaintCornerLines(QPainter& p) const {

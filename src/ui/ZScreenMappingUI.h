@@ -42,6 +42,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Arrow keys move the chosen area (Shift: ten pixels at a time); Space chooses the other.
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -68,4 +70,5 @@ private:
     QPixmap m_turnedPicture;
     std::int32_t m_turnedAngle = 0;
     std::function<bool()> m_blocked;
+    bool m_keysMoveScreenArea = true;
 };

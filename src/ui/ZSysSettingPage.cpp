@@ -4,23 +4,27 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
 #include "driver/DriverLink.h"
-#include "keys/VirtualKeyMap.h"
 #include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
+#include "keys/VirtualKeyMap.h"
 #include "platform/IAutostart.h"
 #include "platform/IGlobalHotKey.h"
 #include "settings/AppConfig.h"
@@ -225,7 +229,36 @@ QWidget* ZSysSettingPage::BuildBackup() {
     row->addWidget(reset);
     row->addStretch(1);
     column->addLayout(row);
+
+    column->addSpacing(8);
+    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_AutoBackups", "自动备份"));
+    m_backups = new QTreeWidget(tab);
+    m_backups->setObjectName("ZSysSettingPage_CListUI_Backups");
+    m_backups->setAccessibleName(UiText::Tr("自动备份"));
+    m_backups->setRootIsDecorated(false);
+    m_backups->setColumnCount(3);
+    m_backups->setHeaderLabels({UiText::Tr("日期"), UiText::Tr("时间"), UiText::Tr("大小")});
+    m_backups->setColumnWidth(0, 140);
+    m_backups->setColumnWidth(1, 110);
+    m_backups->setMinimumHeight(160);
+    m_backups->setMaximumHeight(300);
+    m_backups->setStyleSheet(
+        "QTreeWidget { color: #d0d0d0; background: #242424; border: 1px solid #444444; }"
+        "QTreeWidget::item { padding: 5px 2px; }"
+        "QTreeWidget::item:selected { background: #F75D1F; color: white; }"
+        "QHeaderView::section { color: #b3b3b3; background: #2b2b2b; border: none;"
+        " padding: 4px; }");
+    column->addWidget(m_backups);
+    auto* restoreRow = new QHBoxLayout;
+    m_restore = MakeButton(tab, "ZSysSettingPage_CButtonUI_RestoreBackup", "恢复");
+    m_restore->setEnabled(false);
+    restoreRow->addWidget(m_restore);
+    restoreRow->addStretch(1);
+    column->addLayout(restoreRow);
     column->addStretch(1);
+    connect(m_backups, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_restore->setEnabled(m_backups->currentItem() != nullptr); });
+    connect(m_restore, &QPushButton::clicked, this, &ZSysSettingPage::RestoreBackup);
     connect(save, &QPushButton::clicked, this, &ZSysSettingPage::Export);
     connect(load, &QPushButton::clicked, this, &ZSysSettingPage::Import);
     connect(reset, &QPushButton::clicked, this, &ZSysSettingPage::Reset);
@@ -347,6 +380,7 @@ void ZSysSettingPage::SelectTab(int index) {
     }
     m_tabs->button(index)->setChecked(true);
     m_stack->setCurrentIndex(index);
+    RefreshBackups();
 }
 
 int ZSysSettingPage::CurrentTab() const {
@@ -526,6 +560,43 @@ void ZSysSettingPage::Import() {
         return;
     }
     PostCmdMsg("DevConfigChanged", Json::Value(0));
+    RefreshBackups();
+    ShowMessage(UiText::Tr("导入成功"));
+}
+
+void ZSysSettingPage::RefreshBackups() {
+    if (m_backups == nullptr) {
+        return;
+    }
+    m_backups->clear();
+    m_restore->setEnabled(false);
+    if (!m_services.listBackups) {
+        return;
+    }
+    for (const SysPageServices::Backup& backup : m_services.listBackups()) {
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(backup.time);
+        auto* item =
+            new QTreeWidgetItem({QLocale().toString(when.date(), QLocale::ShortFormat),
+                                 QLocale().toString(when.time(), QLocale::ShortFormat),
+                                 QLocale().formattedDataSize(static_cast<qint64>(backup.size))});
+        item->setData(0, Qt::UserRole, QString::fromStdString(backup.path));
+        m_backups->addTopLevelItem(item);
+    }
+}
+
+void ZSysSettingPage::RestoreBackup() {
+    const QTreeWidgetItem* item = m_backups->currentItem();
+    if (item == nullptr || !m_services.restoreBackup) {
+        return;
+    }
+    std::string reason;
+    if (!m_services.restoreBackup(item->data(0, Qt::UserRole).toString().toStdString(), &reason)) {
+        ShowMessage(UiText::Tr("导入失败") + "  " + QString::fromStdString(reason));
+        RefreshBackups();
+        return;
+    }
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    RefreshBackups();
     ShowMessage(UiText::Tr("导入成功"));
 }
 
@@ -539,6 +610,7 @@ void ZSysSettingPage::Reset() {
         return;
     }
     PostCmdMsg("DevConfigChanged", Json::Value(0));
+    RefreshBackups();
     ShowMessage(UiText::Tr("恢复默认设置成功"));
 }
 

@@ -3,6 +3,8 @@
 // check, feedback and the experience programme (About).
 #pragma once
 
+class QTreeWidget;
+
 #include <QWidget>
 
 #include <memory>
@@ -51,6 +53,9 @@ protected:
 private:
     QWidget* BuildGeneral();
     QWidget* BuildBackup();
+    // The list of automatic backups, read again whenever the tab shows or the file changed.
+    void RefreshBackups();
+    void RestoreBackup();
     QWidget* BuildDevice();
     QWidget* BuildAbout();
     QPushButton* MakeButton(QWidget* parent, const QString& name, const std::string& text);
@@ -74,6 +79,8 @@ private:
     std::string m_languageInUse;
 
     QButtonGroup* m_tabs = nullptr;
+    QTreeWidget* m_backups = nullptr;
+    QPushButton* m_restore = nullptr;
     QStackedWidget* m_stack = nullptr;
     QComboBox* m_language = nullptr;
     QLabel* m_restartHint = nullptr;

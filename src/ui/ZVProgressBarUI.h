@@ -1,4 +1,5 @@
-// A vertical progress bar that fills from the bottom; it shows the pen's pressure.
+// A vertical progress bar that fills from the bottom; it shows the pen's pressure, and a
+// mark at the peak of the last stroke.
 #pragma once
 
 #include "ui/ZProgress.h"
@@ -9,6 +10,14 @@ class ZVProgressBarUI : public ZProgress {
 public:
     explicit ZVProgressBarUI(QWidget* parent = nullptr);
 
+    // A line across the bar at `value`; 0 or below removes it.
+    void SetMark(int value);
+    int Mark() const { return m_mark; }
+
 protected:
     QRect FilledRect(const QRect& area) const override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_mark = 0;
 };

@@ -80,6 +80,32 @@ TEST_F(MappingControllerTest, MovingAReducedScreenAreaPastTheEdgeSlidesAlongIt) 
     EXPECT_NEAR(c.Record().screenLeft, 0.5, 0.01);
 }
 
+TEST_F(MappingControllerTest, ArrowKeysMoveEitherAreaByTheSameRulesAsADrag) {
+    MappingRecord r;
+    r.screenLeft = 0.25, r.screenRight = 0.75, r.screenTop = 0.25, r.screenBottom = 0.75;
+    r.tabletLeft = 0.25, r.tabletRight = 0.75, r.tabletTop = 0.25, r.tabletBottom = 0.75;
+    c.ApplyRecord(r);
+    const Rect screen = c.ScreenArea();
+    std::vector<HubPost> posts = c.MoveArea(true, 10, 0);
+    ASSERT_EQ(posts.size(), 2u) << "the move and the release";
+    EXPECT_EQ(posts.back().payload["LButtonUp"].asInt(), 1);
+    EXPECT_EQ(c.ScreenArea().left, screen.left + 10);
+    EXPECT_EQ(c.ScreenArea().Width(), screen.Width());
+    EXPECT_GT(c.Record().screenLeft, 0.25);
+
+    const Rect tablet = c.Rotated().tabletArea;
+    posts = c.MoveArea(false, 0, -5);
+    ASSERT_FALSE(posts.empty());
+    EXPECT_EQ(c.Rotated().tabletArea.top, tablet.top - 5);
+    EXPECT_LT(c.Record().tabletTop, 0.25);
+
+    // Far past the edge it slides along it, like a drag; no move posts nothing.
+    c.MoveArea(true, -5000, 0);
+    EXPECT_DOUBLE_EQ(c.Record().screenLeft, 0.0);
+    EXPECT_TRUE(c.MoveArea(true, 0, 0).empty());
+    EXPECT_FALSE(c.Dragging());
+}
+
 // Which stored tablet value an edge of the drawn tablet area drives, per rotation.
 TEST_F(MappingControllerTest, EachEdgeOfTheDrawnTabletAreaDrivesOneStoredValuePerRotation) {
     enum Value { L, R, T, B };

@@ -397,6 +397,9 @@ TEST_F(ExpressKeyPageEndToEndTest, AnExpressKeyEditedInTheEditorLandsInTheCurren
         << "the default profile keeps its own";
     EXPECT_FALSE(Key(page, "HKey3")->isChecked());
     EXPECT_EQ(Key(page, "HKey3")->FunctionText(), QString::fromStdString(Translate("鼠标右键")));
+    // A screen reader says which key it is, then what it does.
+    EXPECT_EQ(Key(page, "HKey3")->accessibleName(),
+              QString::fromStdString(Translate("硬快捷键") + " 4: " + Translate("鼠标右键")));
 }
 
 TEST_F(ExpressKeyPageEndToEndTest, AClickOnTheNextKeyKeepsTheEditOfTheKeyBefore) {

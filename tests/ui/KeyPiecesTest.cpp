@@ -40,6 +40,8 @@ TEST(KeyOptionGroupTest, KeysFloatAtTheirRectanglesAndThePlaceholderTakesTheHigh
     first->SetFunctionText("Ctrl+Z");
     EXPECT_EQ(first->accessibleName(), "Ctrl+Z");
     EXPECT_EQ(first->FunctionText(), "Ctrl+Z");
+    first->SetKeyName("Express key 1");
+    EXPECT_EQ(first->accessibleName(), "Express key 1: Ctrl+Z");
 
     QTest::mouseClick(first, Qt::LeftButton);
     EXPECT_EQ(group.Checked(), first);

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTest>
 
 #include <map>
@@ -117,6 +118,7 @@ protected:
             return true;
         };
         documentEnv.log = [](const std::string&) {};
+        documentEnv.clock = [this] { return now; };
         document = std::make_unique<ZSettingsDocument>(documentEnv, driver, device);
         document->LoadSettingsDocument();
         caps.Table();
@@ -139,6 +141,18 @@ protected:
             if (document->ImportSettingsDocument(path)) return true;
             *reason = syspage::ReadFailureReason(path);
             if (reason->empty()) *reason = "content";
+            return false;
+        };
+        services.listBackups = [this] {
+            std::vector<SysPageServices::Backup> backups;
+            for (const SettingsBackups::Entry& entry : document->ListBackups()) {
+                backups.push_back({entry.path, static_cast<std::int64_t>(entry.time), entry.size});
+            }
+            return backups;
+        };
+        services.restoreBackup = [this](const std::string& path, std::string* reason) {
+            if (document->RestoreBackup(path)) return true;
+            *reason = "content";
             return false;
         };
         services.resetSettings = [this](std::string* reason) {
@@ -201,6 +215,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> started;
     QString chosenFile;
     std::vector<QString> messages;
+    std::time_t now = 1781330400;  // dates the automatic backups
     HubNames posted;
     std::unique_ptr<ZSysSettingPage> page;
 };
@@ -357,6 +372,35 @@ TEST_F(SysSettingPageTest, ImportOfAGoodAndACorruptFileAndReset) {
     QTest::mouseClick(Find<QPushButton>("ZSysSettingPage_CButtonUI_DefaultConfig"), Qt::LeftButton);
     EXPECT_FALSE(document->Document().isMember("Imported"));
     EXPECT_TRUE(document->Document().isMember("Factory"));
+    loop.RunPending();
+    EXPECT_NE(std::find(posted.names.begin(), posted.names.end(), "DevConfigChanged"),
+              posted.names.end());
+}
+
+TEST_F(SysSettingPageTest, TheBackupTabListsTheAutomaticBackupsAndRestoresTheChosenOne) {
+    // Two imports a minute apart: each kept the file it replaced.
+    WriteWholeFile(dir / "one.ek", "{\"Imported\": {\"Value\": 1}}");
+    WriteWholeFile(dir / "two.ek", "{\"Imported\": {\"Value\": 2}}");
+    ASSERT_TRUE(document->ImportSettingsDocument(dir / "one.ek"));
+    now += 60;
+    ASSERT_TRUE(document->ImportSettingsDocument(dir / "two.ek"));
+    Build();
+    page->SelectTab(1);
+    auto* list = Find<QTreeWidget>("ZSysSettingPage_CListUI_Backups");
+    auto* restore = Find<QPushButton>("ZSysSettingPage_CButtonUI_RestoreBackup");
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_FALSE(restore->isEnabled()) << "nothing chosen yet";
+    EXPECT_FALSE(list->topLevelItem(0)->text(2).isEmpty()) << "the size is shown";
+
+    // The older copy holds the factory document; restoring it keeps the current one first.
+    list->setCurrentItem(list->topLevelItem(1));
+    ASSERT_TRUE(restore->isEnabled());
+    posted.names.clear();
+    now += 5;
+    QTest::mouseClick(restore, Qt::LeftButton);
+    EXPECT_EQ(messages.back().toStdString(), Translate("导入成功"));
+    EXPECT_TRUE(document->Document().isMember("Factory"));
+    EXPECT_EQ(list->topLevelItemCount(), 3) << "the replaced file is one more backup";
     loop.RunPending();
     EXPECT_NE(std::find(posted.names.begin(), posted.names.end(), "DevConfigChanged"),
               posted.names.end());

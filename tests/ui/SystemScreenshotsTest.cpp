@@ -106,6 +106,15 @@ TEST_F(SystemScreenshots, SystemPageTabs) {
     SysPageServices services;
     services.hotKey = &hotKey;
     services.version = "1.0.0.0";
+    // A few automatic backups on the backup tab.
+    services.listBackups = [] {
+        std::vector<SysPageServices::Backup> backups;
+        for (int i = 0; i < 5; ++i) {
+            backups.push_back({"/backup/" + std::to_string(i), 1781330400 - i * 5400,
+                               static_cast<std::uint64_t>(48213 + i * 317)});
+        }
+        return backups;
+    };
     ZSysSettingPage page(nullptr, services);
     page.resize(1000, 640);
     page.show();

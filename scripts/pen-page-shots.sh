@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Screenshots of the pen page under Xvfb: two models (a two-button and a three-button pen),
+# in English and Japanese, each with a dragged curve point and a stroke drawn with varying
+# pressure.
+#
+#   scripts/pen-page-shots.sh [output folder]      (default: screenshots/)
+#
+# Uses the build named by TABLET_BUILD (default: build-asan).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="$(realpath -m "${1:-$root/screenshots}")"
+build="$root/${TABLET_BUILD:-build-asan}"
+mkdir -p "$out"
+for type in VELTRA_T430 VELTRA_T860W; do
+  for language in English Japan; do
+    ASAN_OPTIONS=detect_leaks=0 TABLET_PROGRAM_DIR="$build/bin" QT_QPA_PLATFORM=xcb \
+      xvfb-run -a -s "-screen 0 1400x900x24" \
+      "$build/tests/pen_page_shots" "$out/pen-$type-$language.png" "$language" "$type"
+    echo "$out/pen-$type-$language.png"
+  done
+done

@@ -1,0 +1,31 @@
+#include "pressure/PressureCurveStore.h"
+
+bool SavePressureCurve(ZSettingsDocument& document, std::uint32_t maxP, std::int32_t width,
+                       std::int32_t height, const CurvePixels& pixels) {
+    PenRecord record;
+    CurvePoints curve;
+    if (!PixelsToCurve(pixels, maxP, width, height, &curve) ||
+        !document.ReadCurrentPenRecord(&record)) {
+        return false;
+    }
+    SetCurve(&record, curve);
+    return document.WriteCurrentPenRecord(record);
+}
+
+bool ResetPressureCurve(ZSettingsDocument& document, std::uint32_t maxP) {
+    PenRecord record;
+    if (!document.ReadCurrentPenRecord(&record)) {
+        return false;
+    }
+    SetCurve(&record, DefaultCurve(maxP));
+    return document.WriteCurrentPenRecord(record);
+}
+
+bool RepairPressureCurve(ZSettingsDocument& document, std::uint32_t maxP) {
+    PenRecord record;
+    if (maxP < 2 || !document.ReadCurrentPenRecord(&record) || HasStoredCurve(record)) {
+        return false;
+    }
+    SetCurve(&record, DefaultCurve(maxP));
+    return document.WriteCurrentPenRecord(record);
+}

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include "pressure/PressureCurveStore.h"
+#include "pressure/ZPressureCurveKeeper.h"
+#include "settings/DocumentTestSupport.h"
+
+namespace {
+
+class CurveStoreTest : public ::testing::Test, public DocumentTestBase {
+protected:
+    void SetUp() override {
+        device.type = "VT640W";
+        document = Make();
+        ASSERT_TRUE(document->LoadSettingsDocument());
+        Posted();
+    }
+    PenRecord Pen() {
+        PenRecord record;
+        EXPECT_TRUE(document->ReadCurrentPenRecord(&record));
+        return record;
+    }
+    void ClearCurve(std::int32_t profile) {
+        PenRecord record;
+        ASSERT_TRUE(document->ReadPenRecord("VT640W", profile, &record));
+        SetCurve(&record, {0, 0, 0, 0});
+        ASSERT_TRUE(document->WritePenRecord("VT640W", profile, record));
+        Posted();
+        driver.sent.clear();
+    }
+    Json::Value SavedSection() { return ParseOrNull(UserFileText())["VT640W"]; }
+
+    std::unique_ptr<ZSettingsDocument> document;
+};
+
+TEST_F(CurveStoreTest, SaveStoresTheDraggedPointsThroughTheWritePath) {
+    const PenRecord before = Pen();
+    ASSERT_TRUE(SavePressureCurve(*document, 8191, 200, 200, {{19, 19}, {177, 179}}));
+    const PenRecord after = Pen();
+    EXPECT_EQ(CurveOf(after), (CurvePoints{778, 778, 7249, 7330}));
+    EXPECT_EQ(after.penKeys, before.penKeys);
+    EXPECT_EQ(after.mouseSpeed, before.mouseSpeed);
+    EXPECT_EQ(SavedSection()["Ctr1Y"].asInt(), 7330);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged"}));
+    EXPECT_FALSE(SavePressureCurve(*document, 8191, 0, 200, {{1, 1}, {2, 2}}));
+}
+
+TEST_F(CurveStoreTest, ResetWritesTheDefaultOfTheDevice) {
+    ASSERT_TRUE(ResetPressureCurve(*document, 8191));
+    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{819, 819, 7289, 7371}));
+    EXPECT_EQ(SavedSection()["Ctr0X"].asInt(), 819);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged"}));
+}
+
+TEST_F(CurveStoreTest, ApplicationProfilesKeepTheirOwnCurve) {
+    device.index = 0;
+    ASSERT_TRUE(ResetPressureCurve(*document, 2047));
+    PenRecord defaultProfile;
+    ASSERT_TRUE(document->ReadPenRecord("VT640W", -1, &defaultProfile));
+    EXPECT_EQ(CurveOf(defaultProfile), (CurvePoints{2730, 2730, 5461, 5461}));
+    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{204, 204, 1821, 1842}));
+}
+
+TEST_F(CurveStoreTest, ConnectRepairsAMissingCurveOnceAndOnlyForARealPen) {
+    ClearCurve(-1);
+    std::uint32_t maxP = 1;
+    ZPressureCurveKeeper keeper(*document, [&maxP] { return maxP; });
+    // One pressure level: its default is "no curve" again; nothing is written, nothing loops.
+    PostCmdMsg("DevConnected");
+    loop.RunPending();
+    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{}));
+    EXPECT_TRUE(driver.sent.empty());
+
+    maxP = 8191;
+    PostCmdMsg("DevConnected");
+    Posted();
+    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{819, 819, 7289, 7371}));
+    EXPECT_EQ(SavedSection()["Ctr1X"].asInt(), 7289);
+    // A stored curve is left as it is.
+    const std::string saved = UserFileText();
+    PostCmdMsg("DevConnected");
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"DevConnected"}));
+    EXPECT_EQ(UserFileText(), saved);
+}
+
+TEST_F(CurveStoreTest, OnlyASecondPointOfZeroCountsAsMissing) {
+    PenRecord record = Pen();
+    SetCurve(&record, {0, 0, 0, 5});
+    ASSERT_TRUE(document->WriteCurrentPenRecord(record));
+    EXPECT_FALSE(RepairPressureCurve(*document, 8191));
+    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{0, 0, 0, 5}));
+}
+
+TEST_F(CurveStoreTest, NoSectionNoWrite) {
+    device.type = "VT9999";
+    EXPECT_FALSE(ResetPressureCurve(*document, 8191));
+    EXPECT_FALSE(RepairPressureCurve(*document, 8191));
+    EXPECT_FALSE(SavePressureCurve(*document, 8191, 200, 200, {{1, 1}, {2, 2}}));
+    EXPECT_TRUE(Posted().empty());
+}
+
+}  // namespace
