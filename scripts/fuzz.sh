@@ -50,7 +50,6 @@ seeds_of() {
     fuzz_zip) ls "$build"/src/settings/embedded/*.zip 2>/dev/null || true ;;
     fuzz_driver_message) echo "$root/data/sim/catalogue.json" ;;
     fuzz_compact_json) echo "$root/data/pack/EKeySetting.dt" "$root/data/cfg/AppCfg.json" ;;
-    fuzz_key_view) echo "$root/tests/fuzz/seeds/device_tables/merged.json" ;;
   esac
   # Inputs that once crashed a target stay in its corpus.
   ls "$root"/tests/fixtures/fuzz-"${1#fuzz_}"-* 2>/dev/null || true
