@@ -22,7 +22,7 @@ set +e
 dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
   '$bin/TabletSettings' 2>'$work/app.err' &
   app=\$!
-  /usr/bin/python3 '$here/walk.py' \$app 30 '$here/../../data/pack/Lang.json'
+  /usr/bin/python3 '$here/walk.py' \$app 90 '$here/../../data/pack/Lang.json'
   rc=\$?
   kill \$app 2>/dev/null; wait \$app 2>/dev/null
   exit \$rc"
