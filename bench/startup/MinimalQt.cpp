@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QTimer>
 
-#include "ui/StartupProbe.h"
+#include "ui/shell/StartupProbe.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

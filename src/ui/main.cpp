@@ -7,8 +7,8 @@
 #include "app/CLogFile.h"
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
-#include "ui/COrvexTabletApp.h"
-#include "ui/StartupProbe.h"
+#include "ui/shell/COrvexTabletApp.h"
+#include "ui/shell/StartupProbe.h"
 
 int main(int argc, char** argv) {
     StartupProbe::MarkOnce("main");

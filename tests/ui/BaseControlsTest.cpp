@@ -7,11 +7,11 @@
 #include <QTest>
 
 #include "i18n/LanguageTable.h"
-#include "ui/CMultilineLableUI.h"
-#include "ui/ZBaseDialog.h"
-#include "ui/ZEditUI.h"
-#include "ui/ZMenuUI.h"
-#include "ui/ZVProgressBarUI.h"
+#include "ui/controls/CMultilineLableUI.h"
+#include "ui/dialogs/ZBaseDialog.h"
+#include "ui/controls/ZEditUI.h"
+#include "ui/controls/ZMenuUI.h"
+#include "ui/controls/ZVProgressBarUI.h"
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
-#include "ui/ZScreenCalibrateDlg.h"
+#include "ui/dialogs/ZScreenCalibrateDlg.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "ui/ZDevListPanel.h"
+#include "ui/shell/ZDevListPanel.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/CmdMsgHub.h"
 #include "settings/JsonFile.h"
-#include "ui/ZDisconnectedPage.h"
+#include "ui/pages/disconnected/ZDisconnectedPage.h"
 
 namespace {
 

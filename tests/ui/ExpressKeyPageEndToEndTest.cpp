@@ -32,13 +32,13 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
-#include "ui/ZCheckOption.h"
-#include "ui/ZKeyOption.h"
-#include "ui/ZKeyOptionGroup.h"
-#include "ui/ZKeySettingPanel2.h"
-#include "ui/ZKeySidePanel.h"
-#include "ui/ZKeyboardPage.h"
-#include "ui/ZPlateShortcutPage.h"
+#include "ui/controls/ZCheckOption.h"
+#include "ui/controls/ZKeyOption.h"
+#include "ui/controls/ZKeyOptionGroup.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
+#include "ui/controls/ZKeySidePanel.h"
+#include "ui/pages/keyboard/ZKeyboardPage.h"
+#include "ui/pages/tablet/ZPlateShortcutPage.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
-#include "ui/ZKeyOverlays.h"
-#include "ui/ZMuxFuncIndexWnd.h"
-#include "ui/ZShowEKeyValueDlg.h"
+#include "ui/overlays/ZKeyOverlays.h"
+#include "ui/overlays/ZMuxFuncIndexWnd.h"
+#include "ui/overlays/ZShowEKeyValueDlg.h"
 
 namespace {
 

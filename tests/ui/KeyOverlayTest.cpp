@@ -25,10 +25,10 @@
 #include "settings/JsonFile.h"
 #include "settings/ZSettingsDocument.h"
 #include "support/TempDir.h"
-#include "ui/ZHKeyValudeDlg.h"
-#include "ui/ZKeyOverlays.h"
-#include "ui/ZMuxFuncIndexWnd.h"
-#include "ui/ZShowEKeyValueDlg.h"
+#include "ui/overlays/ZHKeyValudeDlg.h"
+#include "ui/overlays/ZKeyOverlays.h"
+#include "ui/overlays/ZMuxFuncIndexWnd.h"
+#include "ui/overlays/ZShowEKeyValueDlg.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include "app/CmdMsgHub.h"
 #include "i18n/LanguageTable.h"
 #include "settings/KeyFunction.h"
-#include "ui/ZCheckOption.h"
-#include "ui/ZCheckOptionRow.h"
-#include "ui/ZKeyOption.h"
-#include "ui/ZKeyOptionGroup.h"
-#include "ui/ZKeyValueLabel.h"
+#include "ui/controls/ZCheckOption.h"
+#include "ui/controls/ZCheckOptionRow.h"
+#include "ui/controls/ZKeyOption.h"
+#include "ui/controls/ZKeyOptionGroup.h"
+#include "ui/controls/ZKeyValueLabel.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "support/TempDir.h"
-#include "ui/ZKeySettingPanel2.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
 
 namespace {
 

@@ -33,13 +33,13 @@
 #include "settings/JsonFile.h"
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/TempDir.h"
-#include "ui/UiSkin.h"
-#include "ui/ZDigitalPenPage.h"
-#include "ui/ZKeyOption.h"
-#include "ui/ZMainFrame2.h"
-#include "ui/ZPressureControlUI.h"
-#include "ui/ZPressurePage.h"
-#include "ui/ZPressureTestUI.h"
+#include "ui/controls/UiSkin.h"
+#include "ui/pages/pen/ZDigitalPenPage.h"
+#include "ui/controls/ZKeyOption.h"
+#include "ui/shell/ZMainFrame2.h"
+#include "ui/pages/pen/ZPressureControlUI.h"
+#include "ui/pages/pen/ZPressurePage.h"
+#include "ui/pages/pen/ZPressureTestUI.h"
 
 namespace {
 

@@ -34,14 +34,14 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
-#include "ui/ZDigitalPenPage.h"
-#include "ui/ZKeyOption.h"
-#include "ui/ZKeySettingPanel2.h"
-#include "ui/ZKeyValueLabel.h"
-#include "ui/ZPressureControlUI.h"
-#include "ui/ZPressurePage.h"
-#include "ui/ZPressureTestUI.h"
-#include "ui/ZVProgressBarUI.h"
+#include "ui/pages/pen/ZDigitalPenPage.h"
+#include "ui/controls/ZKeyOption.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
+#include "ui/controls/ZKeyValueLabel.h"
+#include "ui/pages/pen/ZPressureControlUI.h"
+#include "ui/pages/pen/ZPressurePage.h"
+#include "ui/pages/pen/ZPressureTestUI.h"
+#include "ui/controls/ZVProgressBarUI.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "settings/ZSettingsDocument.h"
 #include "support/TempDir.h"
 #include "system/HiddenWords.h"
-#include "ui/ZSysSettingPage.h"
+#include "ui/pages/system/ZSysSettingPage.h"
 #include "update/ProgramVersion.h"
 
 namespace {

@@ -19,10 +19,10 @@
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "support/TempDir.h"
-#include "ui/UiSkin.h"
-#include "ui/ZAppListDlg.h"
-#include "ui/ZSysSettingPage.h"
-#include "ui/ZUpdateDlg.h"
+#include "ui/controls/UiSkin.h"
+#include "ui/dialogs/ZAppListDlg.h"
+#include "ui/pages/system/ZSysSettingPage.h"
+#include "ui/dialogs/ZUpdateDlg.h"
 #include "update/InstallerDownload.h"
 
 namespace {

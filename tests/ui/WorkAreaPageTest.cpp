@@ -32,9 +32,9 @@
 #include "settings/ZSettingsDocument.h"
 #include "support/SandboxFolder.h"
 #include "support/TempDir.h"
-#include "ui/ZDigitalPlatePage.h"
-#include "ui/ZScreenCalibrateDlg.h"
-#include "ui/ZScreenMappingUI.h"
+#include "ui/pages/tablet/ZDigitalPlatePage.h"
+#include "ui/dialogs/ZScreenCalibrateDlg.h"
+#include "ui/pages/tablet/ZScreenMappingUI.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "i18n/LanguageTable.h"
 #include "settings/AppConfig.h"
 #include "settings/EmbeddedResources.h"
-#include "ui/UiSkin.h"
-#include "ui/ZBaseDialog.h"
-#include "ui/ZKeySettingPanel2.h"
+#include "ui/controls/UiSkin.h"
+#include "ui/dialogs/ZBaseDialog.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -1,0 +1,169 @@
+#include "ui/overlays/ZMuxFuncIndexWnd.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include "driver/DriverLink.h"
+#include "i18n/LanguageTable.h"
+#include "keys/KeyValueView.h"
+#include "settings/ZSettingsDocument.h"
+#include "ui/controls/UiText.h"
+#include "ui/controls/ZHLine.h"
+
+namespace {
+
+constexpr std::uint32_t kTickMs = 1000;
+// The devices have one multi-function key.
+constexpr int kMuxKey = 0;
+const QColor kSeparator(0x55, 0x55, 0x55);
+
+std::string TranslateText(const std::string& source) {
+    return Translate(source);
+}
+
+}  // namespace
+
+ZMuxFuncIndexWnd::ZMuxFuncIndexWnd(platform::IMainLoop& loop, QWidget* parent)
+    : ZBaseDialog(parent), m_timer(loop, this) {
+    setObjectName("ZMuxFuncIndexWnd");
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                   Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    Create();
+    setEnabled(false);
+}
+
+QWidget* ZMuxFuncIndexWnd::CreateUI() {
+    auto* root = new QWidget(this);
+    root->setObjectName("ZMuxFuncIndexWnd_Root");
+    root->setAttribute(Qt::WA_StyledBackground);
+    // Disabled on purpose (it takes no input), so the texts keep their colour explicitly.
+    root->setStyleSheet(
+        "#ZMuxFuncIndexWnd_Root { background: #222425; border: 1px solid #555555; }"
+        "QScrollArea, #ZMuxFuncIndexWnd_List { background: transparent; border: none; }"
+        "QLabel { color: #FFFFFF; background: transparent; padding: 0 12px; }"
+        "QLabel[current=\"true\"] { background: #CC5400; }");
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(1, 1, 1, 1);
+    m_scroll = new QScrollArea(root);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_list = new QWidget(m_scroll);
+    m_list->setObjectName("ZMuxFuncIndexWnd_List");
+    m_rows = new QVBoxLayout(m_list);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_rows->addStretch(1);
+    m_scroll->setWidget(m_list);
+    column->addWidget(m_scroll);
+    return root;
+}
+
+void ZMuxFuncIndexWnd::InitSize() {
+    setFixedSize(overlay::kMinTextWidth + overlay::kTextRoom, overlay::kGroupListHeight);
+    setFont(UiFont(14));
+    UiText::SetAccessibleName(this, "功能组");
+}
+
+void ZMuxFuncIndexWnd::InitWindow() {
+    SetCaptionHeight(0);
+}
+
+QStringList ZMuxFuncIndexWnd::Groups() const {
+    QStringList texts;
+    for (const QLabel* label : m_labels) texts << label->text();
+    return texts;
+}
+
+void ZMuxFuncIndexWnd::OnCmdMsg(const std::string& name, const Json::Value& payload) {
+    if (name == "DevConnected") {
+        Build({}, true, 0);
+    } else if (name == "MuxKeyDown") {
+        if (!payload.isObject()) return;
+        const Json::Value& app = payload["appPath"];
+        const Json::Value& group = payload["groupNum"];
+        Build(app.isString() ? app.asString() : std::string(), false,
+              group.isInt() ? group.asInt() : 0);
+        Place();
+        m_ticks = 0;
+        m_timer.Start(kTickMs);
+    } else if (name == "DevConfigChanged" || name == "UIConfigChanged" ||
+               name == "ConfigIndexChanged") {
+        if (isVisible()) Build({}, true, 0);
+    } else if (name == "DevDisConnected" || name == "MsgType_Exit") {
+        m_timer.Stop();
+        hide();
+    }
+}
+
+void ZMuxFuncIndexWnd::Build(const std::string& appPath, bool currentProfile, int group) {
+    m_labels.clear();
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    m_highlighted = -1;
+    // A short list sits in the middle of the window; a long one scrolls to the current group.
+    m_rows->addStretch(1);
+    const std::string devType = CurDevInfo().sDevType;
+    ExpressKeyRecord keys;
+    const ZSettingsDocument& document = ZSettingsDocument::Instance();
+    const bool read = currentProfile
+                          ? document.ReadExpressKeyRecord(devType, CurrentProfileIndex(), &keys)
+                          : ReadProfileKeys(document, devType, appPath, &keys);
+    const std::vector<std::string> texts =
+        read ? MuxGroupTexts(keys, kMuxKey, TranslateText) : std::vector<std::string>();
+    for (std::size_t g = 0; g < texts.size(); ++g) {
+        auto* label = new QLabel(QString::fromStdString(texts[g]), m_list);
+        label->setObjectName(QString("MuxFunc:%1").arg(g));
+        label->setFixedHeight(overlay::kGroupRowHeight);
+        label->setTextFormat(Qt::PlainText);
+        label->setFont(font());
+        label->setAccessibleName(label->text());
+        const bool current = static_cast<int>(g) == group;
+        label->setProperty("current", current);
+        if (current) m_highlighted = group;
+        m_rows->addWidget(label);
+        m_rows->addWidget(new ZHLine(m_list, kSeparator));
+        m_labels.push_back(label);
+    }
+    m_rows->addStretch(1);
+    if (m_highlighted >= 0) {
+        m_list->adjustSize();
+        m_scroll->ensureWidgetVisible(m_labels[static_cast<std::size_t>(m_highlighted)], 0, 0);
+    }
+}
+
+void ZMuxFuncIndexWnd::Place() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen != nullptr ? screen->geometry() : QRect(0, 0, 1920, 1080);
+    const QFontMetrics metrics(font());
+    int widest = 0;
+    for (const QLabel* label : m_labels) {
+        widest = std::max(widest, metrics.horizontalAdvance(label->text()));
+    }
+    const platform::Rect place = PlaceAboveBottom(
+        {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+        OverlayWidth(widest, area.width()), overlay::kGroupListHeight,
+        overlay::kGroupListTopAboveBottom);
+    setFixedSize(place.Width(), place.Height());
+    move(place.left, place.top);
+    show();
+    raise();
+}
+
+void ZMuxFuncIndexWnd::OnTimer(std::uint32_t timerId, std::uint64_t) {
+    if (timerId != m_timer.Id()) return;
+    if (++m_ticks > overlay::kGroupListLastTick) {
+        m_timer.Stop();
+        hide();
+    }
+}

@@ -1,0 +1,650 @@
+#include "ui/pages/system/ZSysSettingPage.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "app/CLogFile.h"
+#include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "driver/DriverLink.h"
+#include "i18n/LanguageNames.h"
+#include "i18n/LanguageTable.h"
+#include "keys/VirtualKeyMap.h"
+#include "platform/IAutostart.h"
+#include "platform/IGlobalHotKey.h"
+#include "settings/AppConfig.h"
+#include "settings/AppSettings.h"
+#include "settings/DeviceCaps.h"
+#include "settings/KeyNames.h"
+#include "system/SysSettingRules.h"
+#include "ui/controls/UiText.h"
+#include "ui/controls/ZKeyboardHook.h"
+
+namespace {
+
+constexpr const char* kTabNames[] = {
+    "ZSysSettingPage_COptionUI_Common", "ZSysSettingPage_COptionUI_Backups",
+    "ZSysSettingPage_COptionUI_DevInfo", "ZSysSettingPage_COptionUI_About"};
+constexpr const char* kTabTexts[] = {"通用", "备份", "该设备", "关于"};
+
+QString ColorName(const char* member, const char* fallback) {
+    const std::uint32_t argb = AppConfig::Instance().GetColor(member);
+    return argb == 0 ? QString(fallback) : QColor::fromRgba(argb).name();
+}
+
+// Object name, translated text and accessible name in one go.
+template <typename Widget>
+Widget* Named(Widget* widget, const QString& name, const std::string& text) {
+    widget->setObjectName(name);
+    if (!text.empty()) {
+        UiText::Set(widget, text);
+        widget->setAccessibleName(UiText::Tr(text));
+    }
+    return widget;
+}
+
+QLabel* Heading(QWidget* parent, const QString& name, const std::string& text) {
+    auto* label = Named(new QLabel(parent), name, text);
+    label->setProperty("heading", true);
+    return label;
+}
+
+QString KeyText(std::uint32_t vk) {
+    return UiText::Tr(KeyName(static_cast<std::uint8_t>(vk)).second);
+}
+
+}  // namespace
+
+ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
+    : QWidget(parent), m_services(std::move(services)), m_languageInUse(GetCurrentLanguage()) {
+    setObjectName("ZSysSettingPage");
+    setAttribute(Qt::WA_StyledBackground);
+    const QString accent = ColorName("Color_EKeyValueLabBK", "#F75D1F");
+    setStyleSheet(QString(R"(
+        #ZSysSettingPage { background: #1E1E1E; }
+        QLabel { color: #CFCFCF; font-size: 13px; }
+        QLabel[heading="true"] { color: #EFEFEF; font-size: 15px; font-weight: 600; }
+        QCheckBox { color: #CFCFCF; font-size: 13px; spacing: 8px; }
+        QPushButton { color: %1; background: #3A3A3A; border: none; border-radius: 10px;
+                      padding: 7px 18px; font-size: 13px; }
+        QPushButton:hover { background: #4A4A4A; }
+        QPushButton[tab="true"] { background: transparent; border-radius: 0; color: #9A9A9A;
+                                  padding: 10px 18px; font-size: 14px;
+                                  border-bottom: 2px solid transparent; }
+        QPushButton[tab="true"]:checked { color: #EFEFEF; border-bottom: 2px solid %2; }
+        QLineEdit, QComboBox { color: #EFEFEF; background: #2B2B2B; border: 1px solid #444444;
+                               border-radius: 4px; padding: 5px 8px; min-width: 260px; }
+        QComboBox QAbstractItemView { color: #EFEFEF; background: %3;
+                                      selection-background-color: %2; }
+        #ZSysSettingPage_CLabelUI_NoNewVersion { color: %2; }
+    )")
+                      .arg(ColorName("Color_Btn_Text", "#EFEFEF"), accent,
+                           ColorName("LanguageComb_ItemBkColor", "#2B2B2B")));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(40, 24, 40, 24);
+    column->setSpacing(16);
+    auto* tabRow = new QHBoxLayout;
+    tabRow->setSpacing(8);
+    m_tabs = new QButtonGroup(this);
+    m_tabs->setExclusive(true);
+    for (int i = 0; i < 4; ++i) {
+        auto* tab = Named(new QPushButton(this), kTabNames[i], kTabTexts[i]);
+        tab->setCheckable(true);
+        tab->setProperty("tab", true);
+        tab->setCursor(Qt::PointingHandCursor);
+        m_tabs->addButton(tab, i);
+        tabRow->addWidget(tab);
+    }
+    tabRow->addStretch(1);
+    column->addLayout(tabRow);
+    m_stack = new QStackedWidget(this);
+    m_stack->setObjectName("ZSysSettingPage_TabLayout");
+    m_stack->addWidget(BuildGeneral());
+    m_stack->addWidget(BuildBackup());
+    m_stack->addWidget(BuildDevice());
+    m_stack->addWidget(BuildAbout());
+    column->addWidget(m_stack, 1);
+    connect(m_tabs, &QButtonGroup::idClicked, this, &ZSysSettingPage::SelectTab);
+
+    if (m_services.keyHook == nullptr) {
+        m_ownHook = std::make_unique<ZKeyboardHook>();
+        m_services.keyHook = m_ownHook.get();
+    }
+    m_hotKeyEdit->installEventFilter(this);
+    Initialise();
+}
+
+ZSysSettingPage::~ZSysSettingPage() {
+    qApp->removeEventFilter(this);
+    if (m_services.keyHook != nullptr) {
+        m_services.keyHook->Stop();
+    }
+    if (m_hotKeyEdit != nullptr) {
+        m_hotKeyEdit->removeEventFilter(this);
+    }
+}
+
+QPushButton* ZSysSettingPage::MakeButton(QWidget* parent, const QString& name,
+                                         const std::string& text) {
+    auto* button = Named(new QPushButton(parent), name, text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return button;
+}
+
+QWidget* ZSysSettingPage::BuildGeneral() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName("ZSysSettingPage_Tab_Common");
+    auto* column = new QVBoxLayout(tab);
+    column->setSpacing(10);
+    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_Language", "语言"));
+    auto* languageRow = new QHBoxLayout;
+    m_language = new QComboBox(tab);
+    m_language->setObjectName("ZSysSettingPage_CComboUI_Language");
+    m_language->setAccessibleName(UiText::Tr("语言"));
+    languageRow->addWidget(m_language);
+    m_restartHint = new QLabel(tab);
+    m_restartHint->setObjectName("ZSysSettingPage_CLabelUI_RestartLanguage");
+    languageRow->addWidget(m_restartHint);
+    languageRow->addStretch(1);
+    column->addLayout(languageRow);
+    column->addSpacing(12);
+
+    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_Startup", "启动项"));
+    m_autostart =
+        Named(new QCheckBox(tab), "ZSysSettingPage_COptionUI_BootAutomatically", "开机自动运行");
+    column->addWidget(m_autostart);
+    m_recvMsg = Named(new QCheckBox(tab), "ZSysSettingPage_COptionUI_RecvMsg", "接收推送消息");
+    column->addWidget(m_recvMsg);
+    column->addSpacing(12);
+
+    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_HotKey", "打开驱动界面"));
+    auto* hotKeyRow = new QHBoxLayout;
+    m_hotKeyEdit = new QLineEdit(tab);
+    m_hotKeyEdit->setObjectName("ZSysSettingPage_CEditUI_HotKey");
+    m_hotKeyEdit->setAccessibleName(UiText::Tr("打开驱动界面"));
+    m_hotKeyEdit->setReadOnly(true);
+    m_hotKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    hotKeyRow->addWidget(m_hotKeyEdit);
+    auto* restore = MakeButton(tab, "ZSysSettingPage_CButtonUI_SetDefaultHotKey", "重置为默认值");
+    hotKeyRow->addWidget(restore);
+    hotKeyRow->addStretch(1);
+    column->addLayout(hotKeyRow);
+    column->addSpacing(12);
+
+    auto* actionRow = new QHBoxLayout;
+    m_admin = MakeButton(tab, "ZSysSettingPage_CButtonUI_Admin", "管理员权限");
+    actionRow->addWidget(m_admin);
+    auto* diagnose = MakeButton(tab, "ZSysSettingPage_CButtonUI_OpenDiagnose", "启动诊断程序");
+    actionRow->addWidget(diagnose);
+    actionRow->addStretch(1);
+    column->addLayout(actionRow);
+    column->addStretch(1);
+
+    connect(m_language, &QComboBox::activated, this, &ZSysSettingPage::OnLanguageChosen);
+    connect(m_autostart, &QCheckBox::clicked, this, &ZSysSettingPage::OnAutostart);
+    connect(m_recvMsg, &QCheckBox::clicked, this,
+            [](bool on) { AppSettings::Instance().SetRecvAdviseMsg(on); });
+    connect(restore, &QPushButton::clicked, this, [this] { SetHotKey(syspage::DefaultHotKey()); });
+    connect(m_admin, &QPushButton::clicked, this, [] { PostCmdMsg("RunAsAdmin", Json::Value(1)); });
+    connect(diagnose, &QPushButton::clicked, this, [this] {
+        if (m_services.queueDiagnose) {
+            m_services.queueDiagnose();
+        }
+    });
+    return tab;
+}
+
+QWidget* ZSysSettingPage::BuildBackup() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName("ZSysSettingPage_Tab_Backups");
+    auto* column = new QVBoxLayout(tab);
+    column->setSpacing(14);
+    auto* description = Named(new QLabel(tab), "ZSysSettingPage_CLabelUI_BackupDesc",
+                              "备份包含该设备的所有设置。您可以在本机或其他电脑随时恢复这些设置。");
+    description->setWordWrap(true);
+    column->addWidget(description);
+    auto* row = new QHBoxLayout;
+    auto* save = MakeButton(tab, "ZSysSettingPage_CButtonUI_SaveConfig", "导出配置");
+    auto* load = MakeButton(tab, "ZSysSettingPage_CButtonUI_LoadConfig", "导入配置");
+    auto* reset = MakeButton(tab, "ZSysSettingPage_CButtonUI_DefaultConfig", "默认配置");
+    row->addWidget(save);
+    row->addWidget(load);
+    row->addWidget(reset);
+    row->addStretch(1);
+    column->addLayout(row);
+
+    column->addSpacing(8);
+    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_AutoBackups", "自动备份"));
+    m_backups = new QTreeWidget(tab);
+    m_backups->setObjectName("ZSysSettingPage_CListUI_Backups");
+    m_backups->setAccessibleName(UiText::Tr("自动备份"));
+    m_backups->setRootIsDecorated(false);
+    m_backups->setColumnCount(3);
+    m_backups->setHeaderLabels({UiText::Tr("日期"), UiText::Tr("时间"), UiText::Tr("大小")});
+    m_backups->setColumnWidth(0, 140);
+    m_backups->setColumnWidth(1, 110);
+    m_backups->setMinimumHeight(160);
+    m_backups->setMaximumHeight(300);
+    m_backups->setStyleSheet(
+        "QTreeWidget { color: #d0d0d0; background: #242424; border: 1px solid #444444; }"
+        "QTreeWidget::item { padding: 5px 2px; }"
+        "QTreeWidget::item:selected { background: #F75D1F; color: white; }"
+        "QHeaderView::section { color: #b3b3b3; background: #2b2b2b; border: none;"
+        " padding: 4px; }");
+    column->addWidget(m_backups);
+    auto* restoreRow = new QHBoxLayout;
+    m_restore = MakeButton(tab, "ZSysSettingPage_CButtonUI_RestoreBackup", "恢复");
+    m_restore->setEnabled(false);
+    restoreRow->addWidget(m_restore);
+    restoreRow->addStretch(1);
+    column->addLayout(restoreRow);
+    column->addStretch(1);
+    connect(m_backups, &QTreeWidget::itemSelectionChanged, this,
+            [this] { m_restore->setEnabled(m_backups->currentItem() != nullptr); });
+    connect(m_restore, &QPushButton::clicked, this, &ZSysSettingPage::RestoreBackup);
+    connect(save, &QPushButton::clicked, this, &ZSysSettingPage::Export);
+    connect(load, &QPushButton::clicked, this, &ZSysSettingPage::Import);
+    connect(reset, &QPushButton::clicked, this, &ZSysSettingPage::Reset);
+    return tab;
+}
+
+QWidget* ZSysSettingPage::BuildDevice() {
+    auto* tab = new QWidget(this);
+    tab->setObjectName("ZSysSettingPage_Tab_DevInfo");
+    auto* column = new QVBoxLayout(tab);
+    column->setSpacing(14);
+    auto* row = new QHBoxLayout;
+    row->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_FirmwareTitle", "固件版本"));
+    m_firmware = new QLabel(tab);
+    m_firmware->setObjectName("ZSysSettingPage_CLabelUI_FirmwareVersion");
+    m_firmware->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    row->addWidget(m_firmware);
+    row->addStretch(1);
+    column->addLayout(row);
+    m_osdBox = new QWidget(tab);
+    m_osdBox->setObjectName("ZSysSettingPage_ZVerticalBox_OSD");
+    auto* osd = new QVBoxLayout(m_osdBox);
+    osd->setContentsMargins(0, 12, 0, 0);
+    osd->addWidget(Heading(m_osdBox, "ZSysSettingPage_CLabelUI_OSD", "OSD设置"));
+    auto* start = MakeButton(m_osdBox, "ZSysSettingPage_CButtonUI_StartOSD", "OSD设置");
+    osd->addWidget(start);
+    m_osdBox->hide();
+    column->addWidget(m_osdBox);
+    column->addStretch(1);
+    connect(start, &QPushButton::clicked, this, &ZSysSettingPage::StartDisplayTool);
+    return tab;
+}
+
+QWidget* ZSysSettingPage::BuildAbout() {
+    const AppConfig& config = AppConfig::Instance();
+    auto* tab = new QWidget(this);
+    tab->setObjectName("ZSysSettingPage_Tab_About");
+    auto* column = new QVBoxLayout(tab);
+    column->setSpacing(12);
+    auto* title = new QLabel(QString::fromStdString(config.GetProjectName()), tab);
+    title->setObjectName("ZSysSettingPage_CLabelUI_Title");
+    title->setProperty("heading", true);
+    column->addWidget(title);
+    auto* version =
+        new QLabel(UiText::Tr("版本号") + " " + QString::fromStdString(m_services.version), tab);
+    version->setObjectName("ZSysSettingPage_CLabelUI_Version");
+    column->addWidget(version);
+    auto* row = new QHBoxLayout;
+    auto* check = MakeButton(tab, "ZSysSettingPage_CButtonUI_CheckUpdata", "检查更新");
+    auto* feedbackPage = MakeButton(tab, "ZSysSettingPage_CButtonUI_ProblemFeedback", "问题反馈");
+    row->addWidget(check);
+    row->addWidget(feedbackPage);
+    m_noNewVersion = new QLabel(tab);
+    m_noNewVersion->setObjectName("ZSysSettingPage_CLabelUI_NoNewVersion");
+    row->addWidget(m_noNewVersion);
+    row->addStretch(1);
+    column->addLayout(row);
+    check->setVisible(!config.GetUpdateDescUrl().empty());
+    feedbackPage->setVisible(!config.GetProblemFeedbackUrl().empty());
+
+    m_feedback = new QCheckBox(tab);
+    m_feedback->setObjectName("ZSysSettingPage_COptionUI_EnableFeedback");
+    std::string programme = Translate("参加VELTRA用户体验改善计划");
+    if (const std::size_t at = programme.find("VELTRA"); at != std::string::npos) {
+        programme.replace(at, 6, config.GetBrandName());
+    }
+    m_feedback->setText(QString::fromStdString(programme));
+    m_feedback->setAccessibleName(m_feedback->text());
+    m_feedback->setVisible(!config.GetServerUrl().empty());
+    column->addWidget(m_feedback);
+    auto* declaration = new QLabel(QString::fromStdString(config.GetDeclaration()), tab);
+    declaration->setObjectName("ZSysSettingPage_CLabelUI_Declaration");
+    declaration->setWordWrap(true);
+    column->addWidget(declaration);
+    m_buildInfo = new QLabel(tab);
+    m_buildInfo->setObjectName("ZSysSettingPage_CLabelUI_BuildInfo");
+    column->addWidget(m_buildInfo);
+    column->addStretch(1);
+
+    connect(check, &QPushButton::clicked, this, [this] {
+        m_noNewVersion->clear();
+        if (m_services.checkUpdate) {
+            m_services.checkUpdate(reinterpret_cast<std::intptr_t>(this));
+        }
+    });
+    connect(feedbackPage, &QPushButton::clicked, this, &ZSysSettingPage::OpenFeedback);
+    connect(m_feedback, &QCheckBox::clicked, this,
+            [](bool on) { AppSettings::Instance().SetEnableFeedback(on); });
+    return tab;
+}
+
+void ZSysSettingPage::Initialise() {
+    SelectTab(0);
+    AppSettings& settings = AppSettings::Instance();
+    syspage::HotKey stored;
+    int key = 0;
+    if (settings.GetHotKey(&stored.shift, &stored.ctrl, &stored.alt, &stored.win, &key) &&
+        key > 0 && key < 256) {
+        stored.key = static_cast<std::uint32_t>(key);
+    } else {
+        stored = syspage::DefaultHotKey();
+    }
+    SetHotKey(stored);
+    // Autostart is a per-user entry here: no elevation is needed, so the option is always on.
+    m_autostart->setChecked(m_services.autostart != nullptr &&
+                            IsAutostart(*m_services.autostart, m_services.executablePath));
+    m_autostart->setEnabled(m_services.autostart != nullptr);
+    m_recvMsg->setChecked(settings.GetRecvAdviseMsg());
+    m_recvMsg->setVisible(!AppConfig::Instance().GetAdUrl().empty());
+    // No action of this page needs elevation on this system.
+    m_admin->hide();
+    FillLanguages(0);
+    m_feedback->setChecked(settings.GetEnableFeedback());
+}
+
+void ZSysSettingPage::SelectTab(int index) {
+    if (index < 0 || index >= m_stack->count()) {
+        return;
+    }
+    m_tabs->button(index)->setChecked(true);
+    m_stack->setCurrentIndex(index);
+    RefreshBackups();
+}
+
+int ZSysSettingPage::CurrentTab() const {
+    return m_stack->currentIndex();
+}
+
+void ZSysSettingPage::FillLanguages(std::uint32_t allowedMask) {
+    m_language->clear();
+    const std::string stored = AppSettings::Instance().GetLanguage();
+    const std::string current = stored.empty() ? m_languageInUse : stored;
+    for (const LanguageRow& row : LanguageList()) {
+        if (allowedMask != 0 && (row.flag & allowedMask) == 0) {
+            continue;
+        }
+        m_language->addItem(UiText::Tr(row.displayKey), QString::fromStdString(row.name));
+        if (row.name == current) {
+            m_language->setCurrentIndex(m_language->count() - 1);
+        }
+    }
+}
+
+void ZSysSettingPage::OnLanguageChosen(int index) {
+    const std::string chosen = m_language->itemData(index).toString().toStdString();
+    if (chosen.empty()) {
+        return;
+    }
+    // The language in use is the one read at start; it changes at the next start.
+    if (chosen == m_languageInUse) {
+        m_restartHint->clear();
+    } else {
+        UiText::Set(m_restartHint, "重启程序后生效");
+    }
+    AppSettings::Instance().SetLanguage(chosen);
+}
+
+void ZSysSettingPage::OnAutostart(bool on) {
+    if (m_services.autostart == nullptr) {
+        return;
+    }
+    if (!SetAutostart(*m_services.autostart, on, m_services.executablePath)) {
+        AppLog().Write(std::string("SysSetting: cannot ") + (on ? "write" : "remove") +
+                       " the autostart entry");
+    }
+    m_autostart->setChecked(IsAutostart(*m_services.autostart, m_services.executablePath));
+}
+
+bool ZSysSettingPage::SetHotKey(const syspage::HotKey& hotKey) {
+    const QString text = QString::fromStdString(
+        syspage::HotKeyText(hotKey, [](std::uint32_t vk) { return KeyText(vk).toStdString(); }));
+    std::string error = "no global hot key service";
+    const bool registered =
+        m_services.hotKey != nullptr && m_services.hotKey->Register(
+                                            kHotKeyName, hotKey.Modifiers(), hotKey.key,
+                                            [this] {
+                                                if (m_services.showMainWindow) {
+                                                    m_services.showMainWindow();
+                                                }
+                                            },
+                                            &error);
+    if (!registered) {
+        AppLog().Write("SysSetting: the hot key " + text.toStdString() +
+                       " cannot be registered: " + error);
+        m_hotKeyEdit->setText(UiText::Tr("热键冲突，请重新设定"));
+        return false;
+    }
+    m_hotKeyEdit->setText(text);
+    m_hotKeyEdit->end(false);
+    AppSettings::Instance().SetHotKey(hotKey.shift, hotKey.ctrl, hotKey.alt, hotKey.win,
+                                      static_cast<int>(hotKey.key));
+    return true;
+}
+
+void ZSysSettingPage::OnHotKeyInput(const platform::InputEvent& event) {
+    if (const auto hotKey = m_capture.OnKey(event)) {
+        SetHotKey(*hotKey);
+    }
+}
+
+void ZSysSettingPage::OnPageKey(std::uint32_t virtualKey) {
+    switch (m_hidden.OnKeyDown(virtualKey)) {
+        case syspage::HiddenWords::Word::ShowBuild:
+            m_buildInfo->setText(QString::fromStdString(syspage::BuildIdentification()));
+            break;
+        case syspage::HiddenWords::Word::StartDiagnose:
+            if (m_services.queueDiagnose) {
+                m_services.queueDiagnose();
+            }
+            break;
+        case syspage::HiddenWords::Word::None:
+            break;
+    }
+}
+
+bool ZSysSettingPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_hotKeyEdit && event->type() == QEvent::FocusIn) {
+        m_capture.Reset();
+        if (!m_services.keyHook->Start(
+                [this](const platform::InputEvent& input) {
+                    OnHotKeyInput(input);
+                    return true;
+                },
+                false)) {
+            AppLog().Write("SysSetting: the keyboard hook cannot be installed");
+        }
+    } else if (watched == m_hotKeyEdit && event->type() == QEvent::FocusOut) {
+        if (!m_services.keyHook->Stop()) {
+            AppLog().Write("UnhookWindowsHookEx fail");
+        }
+        m_capture.Reset();
+    } else if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->window() == window()) {
+        // Each key press travels up the widget chain; the window's own delivery counts once.
+        if (watched == QApplication::focusWidget() || watched == window()) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            const std::uint32_t vk = VirtualKeyOf(
+                {key->key(), key->nativeScanCode(), key->modifiers().testFlag(Qt::KeypadModifier)});
+            if (vk != 0) {
+                OnPageKey(vk);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ZSysSettingPage::showEvent(QShowEvent* event) {
+    qApp->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
+void ZSysSettingPage::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    QWidget::hideEvent(event);
+}
+
+QString ZSysSettingPage::ChooseFile(bool save) {
+    if (m_services.chooseBackupFile) {
+        return m_services.chooseBackupFile(save);
+    }
+    const QString filter = "(*.ek)";
+    return save ? QFileDialog::getSaveFileName(this, UiText::Tr("导出配置"), {}, filter)
+                : QFileDialog::getOpenFileName(this, UiText::Tr("导入配置"), {}, filter);
+}
+
+void ZSysSettingPage::ShowMessage(const QString& text) {
+    if (m_services.showMessage) {
+        m_services.showMessage(text);
+        return;
+    }
+    QMessageBox box(QMessageBox::NoIcon,
+                    QString::fromStdString(AppConfig::Instance().GetBrandName()), text,
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void ZSysSettingPage::Export() {
+    const QString chosen = ChooseFile(true);
+    if (chosen.isEmpty() || !m_services.exportSettings) {
+        return;
+    }
+    const std::string path = syspage::BackupFilePath(chosen.toStdString());
+    std::string reason;
+    if (!m_services.exportSettings(path, &reason)) {
+        ShowMessage(UiText::Tr("导出失败") + "  " + QString::fromStdString(reason));
+        return;
+    }
+    ShowMessage(UiText::Tr("导出成功"));
+}
+
+void ZSysSettingPage::Import() {
+    const QString chosen = ChooseFile(false);
+    if (chosen.isEmpty() || !m_services.importSettings) {
+        return;
+    }
+    std::string reason;
+    if (!m_services.importSettings(chosen.toStdString(), &reason)) {
+        ShowMessage(UiText::Tr("导入失败") + "  " + QString::fromStdString(reason));
+        return;
+    }
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    RefreshBackups();
+    ShowMessage(UiText::Tr("导入成功"));
+}
+
+void ZSysSettingPage::RefreshBackups() {
+    if (m_backups == nullptr) {
+        return;
+    }
+    m_backups->clear();
+    m_restore->setEnabled(false);
+    if (!m_services.listBackups) {
+        return;
+    }
+    for (const SysPageServices::Backup& backup : m_services.listBackups()) {
+        const QDateTime when = QDateTime::fromSecsSinceEpoch(backup.time);
+        auto* item =
+            new QTreeWidgetItem({QLocale().toString(when.date(), QLocale::ShortFormat),
+                                 QLocale().toString(when.time(), QLocale::ShortFormat),
+                                 QLocale().formattedDataSize(static_cast<qint64>(backup.size))});
+        item->setData(0, Qt::UserRole, QString::fromStdString(backup.path));
+        m_backups->addTopLevelItem(item);
+    }
+}
+
+void ZSysSettingPage::RestoreBackup() {
+    const QTreeWidgetItem* item = m_backups->currentItem();
+    if (item == nullptr || !m_services.restoreBackup) {
+        return;
+    }
+    std::string reason;
+    if (!m_services.restoreBackup(item->data(0, Qt::UserRole).toString().toStdString(), &reason)) {
+        ShowMessage(UiText::Tr("导入失败") + "  " + QString::fromStdString(reason));
+        RefreshBackups();
+        return;
+    }
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    RefreshBackups();
+    ShowMessage(UiText::Tr("导入成功"));
+}
+
+void ZSysSettingPage::Reset() {
+    if (!m_services.resetSettings) {
+        return;
+    }
+    std::string reason;
+    if (!m_services.resetSettings(&reason)) {
+        ShowMessage(UiText::Tr("恢复默认设置失败") + "  " + QString::fromStdString(reason));
+        return;
+    }
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    RefreshBackups();
+    ShowMessage(UiText::Tr("恢复默认设置成功"));
+}
+
+void ZSysSettingPage::StartDisplayTool() {
+    if (!m_services.startProgram) {
+        return;
+    }
+    m_services.startProgram(
+        m_services.programFolder + "/DisplaySettings",
+        syspage::DisplayToolArgument(AppConfig::Instance().GetBrandName(), GetCurrentLanguage()));
+}
+
+void ZSysSettingPage::OpenFeedback() {
+    const std::string base = AppConfig::Instance().GetProblemFeedbackUrl();
+    if (!base.empty() && m_services.openUrl) {
+        m_services.openUrl(syspage::FeedbackUrl(base, GetCurrentLanguage()));
+    }
+}
+
+void ZSysSettingPage::OnDevConnected() {
+    const ZDevInfo& info = CurDevInfo();
+    m_firmware->setText(QString::fromStdString(syspage::FirmwareText(info.sDevType, info.sDevVer)));
+    m_osdBox->setVisible(info.Has(kDevMonitor) && info.Has(kDevOSD));
+    const auto mask = static_cast<std::uint32_t>(GetDeviceLangs(info.sDevType));
+    if (mask != 0 && (mask & (mask - 1)) == 0) {
+        SwitchLanguage(mask);
+    }
+    FillLanguages(mask);
+}
+
+void ZSysSettingPage::OnCmdMsg(const std::string& name, const Json::Value&) {
+    if (name == "DevConnected") {
+        OnDevConnected();
+    } else if (name == "AppNotNeedUpdate") {
+        UiText::Set(m_noNewVersion, "软件已是最新版本");
+    }
+}

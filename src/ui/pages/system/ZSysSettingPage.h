@@ -1,0 +1,96 @@
+// The system settings page: language, autostart, push messages and the hot key (General);
+// backup, restore and reset (Backup); firmware and the display tool (Device); version, update
+// check, feedback and the experience programme (About).
+#pragma once
+
+class QTreeWidget;
+
+#include <QWidget>
+
+#include <memory>
+
+#include "app/ICmdMsgHandler.h"
+#include "system/HiddenWords.h"
+#include "system/HotKeyCapture.h"
+#include "ui/pages/system/SysPageServices.h"
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+
+class ZSysSettingPage : public QWidget, public ICmdMsgHandler {
+    Q_OBJECT
+
+public:
+    static constexpr const char* kHotKeyName = "ShowMainWnd";
+
+    ZSysSettingPage(QWidget* parent, SysPageServices services);
+    ~ZSysSettingPage() override;
+
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
+
+    void SelectTab(int index);
+    int CurrentTab() const;
+    // Algorithm of the hot key: shows, registers and stores the combination; the conflict
+    // text and nothing stored when it cannot be registered.
+    bool SetHotKey(const syspage::HotKey& hotKey);
+    // A key of the hot key field, as the keyboard hook reports it.
+    void OnHotKeyInput(const platform::InputEvent& event);
+    // A key typed while the page is visible (the hidden words).
+    void OnPageKey(std::uint32_t virtualKey);
+    const syspage::HiddenWords& HiddenBuffer() const { return m_hidden; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    QWidget* BuildGeneral();
+    QWidget* BuildBackup();
+    // The list of automatic backups, read again whenever the tab shows or the file changed.
+    void RefreshBackups();
+    void RestoreBackup();
+    QWidget* BuildDevice();
+    QWidget* BuildAbout();
+    QPushButton* MakeButton(QWidget* parent, const QString& name, const std::string& text);
+    void Initialise();
+    void FillLanguages(std::uint32_t allowedMask);
+    void OnLanguageChosen(int index);
+    void OnAutostart(bool on);
+    void Export();
+    void Import();
+    void Reset();
+    void StartDisplayTool();
+    void OpenFeedback();
+    void OnDevConnected();
+    QString ChooseFile(bool save);
+    void ShowMessage(const QString& text);
+
+    SysPageServices m_services;
+    std::unique_ptr<platform::IInputHook> m_ownHook;
+    syspage::HotKeyCapture m_capture;
+    syspage::HiddenWords m_hidden;
+    std::string m_languageInUse;
+
+    QButtonGroup* m_tabs = nullptr;
+    QTreeWidget* m_backups = nullptr;
+    QPushButton* m_restore = nullptr;
+    QStackedWidget* m_stack = nullptr;
+    QComboBox* m_language = nullptr;
+    QLabel* m_restartHint = nullptr;
+    QCheckBox* m_autostart = nullptr;
+    QCheckBox* m_recvMsg = nullptr;
+    QLineEdit* m_hotKeyEdit = nullptr;
+    QPushButton* m_admin = nullptr;
+    QLabel* m_firmware = nullptr;
+    QWidget* m_osdBox = nullptr;
+    QLabel* m_noNewVersion = nullptr;
+    QCheckBox* m_feedback = nullptr;
+    QLabel* m_buildInfo = nullptr;
+};

@@ -1,0 +1,617 @@
+#include "ui/shell/ZMainFrame2.h"
+
+#include <algorithm>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "app/CLogFile.h"
+#include "app/CmdMsgHub.h"
+#include "cli/CliRequest.h"
+#include "driver/DriverLink.h"
+#include "driver/DriverProtocol.h"
+#include "settings/AdCarousel.h"
+#include "settings/AppConfig.h"
+#include "settings/EmbeddedResources.h"
+#include "settings/ExpressKeySwitches.h"
+#include "settings/JsonFile.h"
+#include "ui/shell/MainFrameLook.h"
+#include "ui/controls/UiText.h"
+#include "ui/dialogs/ZAppListDlg.h"
+#include "ui/shell/ZBottomBar.h"
+#include "ui/shell/ZDevListPanel.h"
+#include "ui/pages/pen/ZDigitalPenPage.h"
+#include "ui/pages/tablet/ZDigitalPlatePage.h"
+#include "ui/pages/disconnected/ZDisconnectedPage.h"
+#include "ui/overlays/ZKeyOverlays.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
+#include "ui/pages/keyboard/ZKeyboardPage.h"
+#include "ui/shell/ZLeftBar.h"
+#include "ui/controls/ZMenuUI.h"
+#include "ui/pages/system/ZSysSettingPage.h"
+#include "ui/pages/system/ZSystemTabPage.h"
+#include "ui/dialogs/ZScreenCalibrateDlg.h"
+#include "ui/shell/ZTopBar.h"
+#include "ui/dialogs/ZUpdateDlg.h"
+
+namespace {
+
+constexpr std::uint32_t kUpdateFirstMs = 60000;
+constexpr std::uint32_t kBatteryFirstMs = 10000;
+constexpr std::uint32_t kBatteryEveryMs = 180000;
+constexpr std::uint32_t kCompanionFirstMs = 1000;
+constexpr std::uint32_t kCompanionEveryMs = 300000;
+constexpr std::uint32_t kDisplaySettleMs = 1000;
+
+}  // namespace
+
+ZMainFrame2::ZMainFrame2(MainFrameServices services)
+    : m_services(std::move(services)),
+      m_updateTimer(m_services.loop, this),
+      m_batteryTimer(m_services.loop, this),
+      m_companionTimer(m_services.loop, this),
+      m_displayTimer(m_services.loop, this) {
+    setObjectName("ZMainFrame2");
+    SetMaximiseAllowed(true);
+}
+
+ZMainFrame2::~ZMainFrame2() { Teardown(); }
+
+platform::EndpointHandle ZMainFrame2::Endpoint() const {
+    return m_endpoint ? m_endpoint->Handle() : 0;
+}
+
+int ZMainFrame2::OuterIndex() const { return m_outer->currentIndex(); }
+int ZMainFrame2::PageIndex() const { return m_pages->currentIndex(); }
+
+QWidget* ZMainFrame2::CreateUI() {
+    auto* root = new QWidget(this);
+    root->setObjectName("ZMainFrame2_Root");
+    root->setAttribute(Qt::WA_StyledBackground);
+    root->setStyleSheet(MainFrameLook::StyleSheet());
+    auto* column = new QVBoxLayout(root);
+    column->setContentsMargins(1, 1, 1, 1);
+    column->setSpacing(0);
+    m_topBar = new ZTopBar(root);
+    column->addWidget(m_topBar);
+    connect(m_topBar, &ZTopBar::ProfileChosen, this,
+            [this](const QString& path) { ChooseProfile(path.toStdString()); });
+    connect(m_topBar, &ZTopBar::AddClicked, this, [] { PostCmdMsg("CMD_AddApp"); });
+    connect(m_topBar, &ZTopBar::DeleteClicked, this, [](const QString& path) {
+        PostCmdMsg("CMD_DeleApp", Json::Value(path.toStdString()));
+    });
+    connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
+    connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
+    connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
+    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { close(); });
+
+    m_outer = new QStackedWidget(root);
+    m_outer->setObjectName("ZMainFrame2_OuterSwitch");
+    const AppConfig& config = AppConfig::Instance();
+    Json::Value adConfig;
+    std::vector<std::uint8_t> bytes;
+    if (ExtractFromResourceArchive(kResourceZipSkin, kResourceZipSkinId,
+                                   "Images1/UI/ADLoop/AdCfg.js", &bytes)) {
+        ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
+    }
+    m_disconnected = new ZDisconnectedPage(
+        m_outer,
+        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0),
+        m_services.adPictures, m_services.openAddress);
+    m_outer->addWidget(m_disconnected);
+    m_outer->addWidget(BuildDeviceContent(m_outer));
+    column->addWidget(m_outer, 1);
+    m_bottomBar = new ZBottomBar(root);
+    connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
+    column->addWidget(m_bottomBar);
+
+    // The key function editor floats over the pages, hidden until a page opens it.
+    m_keyEditor = new ZKeySettingPanel2(root);
+    connect(m_keyEditor, &ZKeySettingPanel2::Shown, this, &ZMainFrame2::PlaceKeyEditor);
+    return root;
+}
+
+QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
+    auto* content = new QWidget(parent);
+    content->setObjectName("ZMainFrame2_DeviceContent");
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_leftBar = new ZLeftBar(content);
+    row->addWidget(m_leftBar);
+    m_pages = new QStackedWidget(content);
+    m_pages->setObjectName("ZMainFrame2_PageLayout");
+    m_keyboardPage = new ZKeyboardPage(
+        m_pages,
+        QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
+                                                        : std::string()));
+    m_pages->addWidget(m_keyboardPage);
+    m_platePage = new ZDigitalPlatePage(
+        m_pages, WorkAreaServices{m_displays,
+                                  [this](const std::string& type) {
+                                      return m_services.devicePicture ? m_services.devicePicture(type)
+                                                                      : std::string();
+                                  },
+                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
+                                  [this] { return m_devList && m_devList->isVisible(); }});
+    m_pages->addWidget(m_platePage);
+    m_penPage = new ZDigitalPenPage(m_pages);
+    m_pages->addWidget(m_penPage);
+    m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
+    m_pages->addWidget(m_systemPage);
+    row->addWidget(m_pages, 1);
+    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
+        m_pages->setCurrentIndex(page);
+        if (page == kSystemPage) {
+            m_systemPage->OnSelected();
+        }
+    });
+    return content;
+}
+
+void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
+    // One calibration window, made at first use and kept.
+    if (!m_calibration) {
+        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
+    }
+    m_calibration->ShowOn(monitor);
+}
+
+void ZMainFrame2::InitSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize area = screen != nullptr ? screen->geometry().size() : QSize(1920, 1080);
+    const QSize size = (area.width() >= 1200 && area.height() >= 836)
+                           ? QSize(1200, 836)
+                           : QSize(1000, area.height() - 40);
+    resize(size);
+    setMinimumSize(size);
+    setFont(UiFont(13));
+}
+
+void ZMainFrame2::InitWindow() {
+    SetCaptionHeight(56);
+    const AppConfig& config = AppConfig::Instance();
+    setWindowTitle(QString::fromStdString(config.GetWndTitle()));
+
+    // 1. The mark by which a second copy finds this window.
+    m_endpoint = m_services.endpoints.Create(
+        {{config.GetWndMark(), config.GetWndMarkValue()}}, m_services.loop,
+        [this](const platform::EndpointMessage& message) { OnEndpointMessage(message); });
+
+    // 3. The driver's client window and the hub's window.
+    DriverSetClientWnd(Endpoint());
+    CmdMsgHub::Instance().SetHubWindow(&m_services.loop);
+
+    // 4. Icons and the tray.
+    m_onlineIcon = MainFrameLook::ProgramIcon(true);
+    const std::string offline = AppConfig::Instance().GetOfflineIcon();
+    m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
+    setWindowIcon(m_onlineIcon);
+    BuildTray();
+
+    // 5. The pen page first.
+    SelectPage(kPenPage);
+
+    // Display changes settle for a second before the pages hear of them.
+    const auto watchScreen = [this](QScreen* screen) {
+        connect(screen, &QScreen::geometryChanged, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+    };
+    for (QScreen* screen : QGuiApplication::screens()) {
+        watchScreen(screen);
+    }
+    connect(qApp, &QGuiApplication::screenAdded, this, [this, watchScreen](QScreen* screen) {
+        watchScreen(screen);
+        m_displayTimer.Start(kDisplaySettleMs);
+    });
+    connect(qApp, &QGuiApplication::screenRemoved, this, [this] { m_displayTimer.Start(kDisplaySettleMs); });
+
+    // The key value overlays; the group list hears of devices from the start.
+    m_overlays = std::make_unique<ZKeyOverlays>(m_services.loop, m_displays);
+
+    // 7. Find or start the driver.
+    DriverStartWork();
+
+    // 8. Refresh the profiles and hide; without a tray the window stays, so it is reachable.
+    PostCmdMsg("MsgType_SkinChanged");
+    if (m_services.trayAvailable) {
+        PostCmdMsg("HideWnd");
+    }
+
+    // 9. The timers.
+    m_updateTimer.Start(kUpdateFirstMs);
+    m_batteryTimer.Start(kBatteryFirstMs);
+    m_companionTimer.Start(kCompanionFirstMs);
+}
+
+void ZMainFrame2::BuildTray() {
+    m_tray = std::make_unique<QSystemTrayIcon>(m_offlineIcon);
+    m_tray->setObjectName("ZMainFrame2_Tray");
+    UpdateTrayTip();
+    m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
+        if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
+            Exit();
+        }
+    });
+    QAction* exit = m_trayMenu->AddItem(UiText::Tr("退出"), kTrayExitItem, "CMenuItemUI_Exit");
+    UiText::Set(exit, "退出");
+    m_tray->setContextMenu(m_trayMenu.get());
+    connect(m_tray.get(), &QSystemTrayIcon::activated, this,
+            [this](QSystemTrayIcon::ActivationReason reason) {
+                if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick) {
+                    ShowWindow();
+                }
+            });
+    if (m_services.trayAvailable) {
+        m_tray->show();
+    }
+}
+
+void ZMainFrame2::SetTrayIcon(bool online) {
+    m_online = online;
+    if (m_tray) {
+        m_tray->setIcon(online ? m_onlineIcon : m_offlineIcon);
+    }
+}
+
+void ZMainFrame2::OnEndpointMessage(const platform::EndpointMessage& message) {
+    if (message.message == kShowRequest) {
+        OnShowRequest();
+        return;
+    }
+    if (message.message == kCliRequestMessage) {
+        if (m_services.commandLineRequest) {
+            m_services.commandLineRequest(message.data);
+        }
+        return;
+    }
+    if (message.message != platform::kCopyDataMessage) {
+        return;
+    }
+    if (DriverRouteMessage(message)) {
+        return;
+    }
+    if (message.dwData == kCompanionMagic && m_services.companionMessage &&
+        m_services.companionMessage(message.dwData, message.data)) {
+        PostCmdMsg("UPDATE_LOOPADINFO");
+    }
+}
+
+void ZMainFrame2::OnShowRequest() {
+    // A minimised window comes back the way it was before: maximised or not.
+    Qt::WindowStates state = windowState() & ~Qt::WindowMinimized;
+    if (m_wasMaximised) {
+        state |= Qt::WindowMaximized;
+    }
+    setWindowState(state);
+    show();
+    raise();
+    activateWindow();
+}
+
+void ZMainFrame2::ShowWindow() {
+    if (isVisible() && !isMinimized()) {
+        show();
+    } else if (m_wasMaximised || !m_shownBefore) {
+        showMaximized();
+    } else {
+        showNormal();
+    }
+    m_shownBefore = true;
+    raise();
+    activateWindow();
+}
+
+void ZMainFrame2::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        const bool maximised = isMaximized();
+        if (!isMinimized()) {
+            m_wasMaximised = maximised;
+        }
+        if (m_topBar != nullptr) {
+            m_topBar->SetMaximised(maximised);
+        }
+    }
+    ZBaseDialog::changeEvent(event);
+}
+
+void ZMainFrame2::resizeEvent(QResizeEvent* event) {
+    ZBaseDialog::resizeEvent(event);
+    PlaceKeyEditor();
+}
+
+void ZMainFrame2::PlaceKeyEditor() {
+    if (m_keyEditor == nullptr || m_pages == nullptr) {
+        return;
+    }
+    // Centred over the page area.
+    QWidget* host = m_keyEditor->parentWidget();
+    const QRect area(m_pages->mapTo(host, QPoint(0, 0)), m_pages->size());
+    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2,
+                      area.center().y() - m_keyEditor->height() / 2);
+    m_keyEditor->raise();
+}
+
+void ZMainFrame2::closeEvent(QCloseEvent* event) {
+    if (!m_exiting) {
+        // With a tray, the close button and the window manager's close hide the window and
+        // only the tray menu's exit ends the program. Without one nothing else could end it.
+        if (m_services.trayAvailable) {
+            event->ignore();
+            hide();
+            return;
+        }
+        EndProgram();
+    }
+    ZBaseDialog::closeEvent(event);
+}
+
+void ZMainFrame2::Exit() {
+    if (m_exiting) {
+        return;
+    }
+    showMinimized();
+    EndProgram();
+    close();
+}
+
+void ZMainFrame2::EndProgram() {
+    SendCmdMsg("MsgType_Exit");
+    m_exiting = true;
+    Teardown();
+    emit Finished();
+}
+
+void ZMainFrame2::Teardown() {
+    if (m_tornDown) {
+        return;
+    }
+    m_tornDown = true;
+    m_updateDlg.reset();
+    DriverStop();
+    m_updateTimer.Stop();
+    m_batteryTimer.Stop();
+    m_companionTimer.Stop();
+    m_displayTimer.Stop();
+    if (m_tray) {
+        m_tray->hide();
+    }
+    DriverSetClientWnd(0);
+    m_endpoint.reset();
+}
+
+void ZMainFrame2::OnTimer(std::uint32_t timerId, std::uint64_t) {
+    if (timerId == m_updateTimer.Id()) {
+        m_updateTimer.Stop();
+        if (m_services.silentUpdateCheck) {
+            m_services.silentUpdateCheck();
+        }
+    } else if (timerId == m_batteryTimer.Id()) {
+        if (m_batteryTimer.Interval() != kBatteryEveryMs) {
+            m_batteryTimer.Start(kBatteryEveryMs);
+        }
+        if (CurDevInfo().Has(kDevBattery)) {
+            DriverSendCmd(CMD_DRV_QueryPower);
+        }
+    } else if (timerId == m_companionTimer.Id()) {
+        if (m_companionTimer.Interval() != kCompanionEveryMs) {
+            m_companionTimer.Start(kCompanionEveryMs);
+        }
+        if (m_services.ensureCompanion) {
+            m_services.ensureCompanion(Endpoint());
+        }
+    } else if (timerId == m_displayTimer.Id()) {
+        m_displayTimer.Stop();
+        PostCmdMsg("DisplaySettingsChanged");
+    }
+}
+
+std::string ZMainFrame2::DisplayName(const ZDevInfo& info) const {
+    if (m_services.deviceDisplayName) {
+        return m_services.deviceDisplayName(info);
+    }
+    return info.sProductName.empty() ? info.sDevType : info.sProductName;
+}
+
+void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) {
+    if (name == "HideWnd") {
+        hide();
+    } else if (name == "CMD_AddApp") {
+        AddApplication();
+    } else if (name == "CMD_DeleApp") {
+        if (!payload.isString()) {
+            return;
+        }
+        const std::string devType = CurDevInfo().sDevType;
+        const int removed = m_services.profiles.RemoveProfile(devType, payload.asString());
+        if (removed >= 0 && removed == CurrentProfileIndex()) {
+            SetCurrentProfileIndex(-1);
+        } else if (removed >= 0 && removed < CurrentProfileIndex()) {
+            SetCurrentProfileIndex(CurrentProfileIndex() - 1);  // stay on the same application
+        }
+        RefreshAppCombo();
+        PostCmdMsg("ConfigIndexChanged");
+        DriverSendCmd(CMD_DRV_ReloadConfig);
+    } else if (name == "DevConnected") {
+        OnDevConnected();
+    } else if (name == "DevDisConnected") {
+        OnDevDisconnected();
+    } else if (name == "AddOneNewApp") {
+        RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
+                                                                         : std::string());
+    } else if (name == "PowerInfo") {
+        m_bottomBar->ShowBattery(payload.isObject() && payload["PowerRate"].isInt()
+                                     ? payload["PowerRate"].asInt()
+                                     : 0);
+    } else if (name == "RunAsAdmin") {
+        if (m_services.runAsAdmin) {
+            m_services.runAsAdmin(payload);
+        }
+    } else if (name == "ShowCfgWnd") {
+        ShowWindow();
+    } else if (name == "AppNeedUpdate") {
+        OfferUpdate(payload);
+    } else if (name == "InstallNewVersion") {
+        Exit();
+    } else if (name == "MsgType_SkinChanged") {
+        RefreshAppCombo();
+    } else if (name == "DriverStateChanged") {
+        UpdateTrayTip();
+    } else if (m_overlays) {
+        m_overlays->OnDriverEvent(name, payload);
+    }
+}
+
+void ZMainFrame2::UpdateTrayTip() {
+    if (!m_tray) {
+        return;
+    }
+    QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
+    const DriverStatusText text =
+        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
+    if (!text.source.empty()) {
+        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    }
+    m_tray->setToolTip(tip);
+}
+
+void ZMainFrame2::OnDevConnected() {
+    SetTrayIcon(true);
+    UpdateTrayTip();
+    RefreshAppCombo();
+    m_outer->setCurrentIndex(1);
+    m_pages->show();
+    if (!m_devList) {
+        m_devList = new ZDevListPanel(this);
+        connect(m_devList, &ZDevListPanel::DeviceChosen, this, [](const QString& uuid) {
+            Json::Value payload;
+            payload["UUID"] = uuid.toStdString();
+            PostCmdMsg("SwitchDev", payload);
+        });
+    }
+    const ZDevInfo& info = CurDevInfo();
+    m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
+                            info.Has(kDevBluetooth));
+    m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
+    if (info.Has(kDevBattery)) {
+        DriverSendCmd(CMD_DRV_QueryPower);
+    }
+}
+
+void ZMainFrame2::OnDevDisconnected() {
+    SetTrayIcon(false);
+    UpdateTrayTip();
+    m_keyEditor->Reset();
+    m_outer->setCurrentIndex(0);
+    m_pages->hide();
+    m_bottomBar->Clear();
+    m_topBar->ClearProfiles();
+}
+
+void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
+    const std::string devType = CurDevInfo().sDevType;
+    if (devType.empty()) {
+        m_topBar->ClearProfiles();
+        return;
+    }
+    const auto apps = m_services.profiles.ListProfiles(devType);
+    int current = CurrentProfileIndex();
+    if (!selectPath.empty()) {
+        const auto it = std::find(apps.begin(), apps.end(), selectPath);
+        if (it != apps.end()) {
+            current = static_cast<int>(it - apps.begin());
+        }
+    }
+    if (current >= static_cast<int>(apps.size())) {
+        current = -1;
+    }
+    if (current != CurrentProfileIndex()) {
+        SetCurrentProfileIndex(current);
+        PostCmdMsg("ConfigIndexChanged");
+    }
+    m_topBar->SetProfiles(true, apps, current);
+}
+
+void ZMainFrame2::ChooseProfile(const std::string& appPath) {
+    // A mere choice sends the driver nothing: it reads the profile when the application runs.
+    int index = -1;
+    if (!appPath.empty()) {
+        const auto apps = m_services.profiles.ListProfiles(CurDevInfo().sDevType);
+        const auto it = std::find(apps.begin(), apps.end(), appPath);
+        index = it == apps.end() ? -1 : static_cast<int>(it - apps.begin());
+    }
+    SetCurrentProfileIndex(index);
+    PostCmdMsg("ConfigIndexChanged");
+}
+
+void ZMainFrame2::AddApplication() {
+    const std::string devType = CurDevInfo().sDevType;
+    if (devType.empty()) {
+        return;
+    }
+    std::vector<ZAppListDlg::Entry> entries;
+    if (m_services.runningApps) {
+        for (auto& [path, icon] : m_services.runningApps()) {
+            entries.push_back({path, icon});
+        }
+    }
+    ZAppListDlg dialog(this, std::move(entries), m_services.browseProgram);
+    dialog.Create();
+    if (dialog.ShowModal() != ZAppListDlg::kChosen) {
+        return;
+    }
+    // A press outside or a hub message ends the list without a choice; a program may also
+    // have gone since it was listed.
+    const std::string file = dialog.ChosenPath();
+    if (file.empty() || !QFileInfo(QString::fromStdString(file)).isFile()) {
+        return;
+    }
+    if (m_services.profiles.AddProfile(devType, file) < 0) {
+        return;
+    }
+    Json::Value payload;
+    payload["app"] = file;
+    PostCmdMsg("AddOneNewApp", payload);
+}
+
+void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
+    if (!payload.isObject() || !payload["DownURL"].isString() ||
+        m_services.installerTransfer == nullptr) {
+        return;
+    }
+    if (!m_updateDlg) {
+        m_updateDlg = std::make_unique<ZUpdateDlg>(UpdateDlgServices{
+            m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
+            m_services.openFile});
+    }
+    const Json::Value& size = payload["DownSize"];
+    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
+                            size.isIntegral() ? size.asLargestInt() : 0);
+}
+
+void ZMainFrame2::OpenDeviceList() {
+    if (!m_devList) {
+        return;
+    }
+    std::vector<std::string> uuids;
+    GetDeviceUUIDs(&uuids);
+    std::vector<ZDevListPanel::Entry> entries;
+    for (const std::string& uuid : uuids) {
+        ZDevInfo info;
+        if (!DriverFindDevice(uuid, &info)) {
+            continue;
+        }
+        entries.push_back({uuid, DisplayName(info),
+                           m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
+    }
+    m_devList->Fill(entries, CurDevInfo().UUID);
+    QWidget* opener = m_bottomBar->DeviceListButton();
+    m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
+}
+
+void ZMainFrame2::SelectPage(Page page) { m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page)); }
