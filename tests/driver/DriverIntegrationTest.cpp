@@ -25,6 +25,7 @@
 #include "support/LogCollector.h"
 #include "support/ProcessStat.h"
 #include "support/SandboxFolder.h"
+#include "DriverSimFixture.h"
 
 namespace {
 
@@ -39,23 +40,9 @@ const char* kDevices = R"([
    "bMultimedia": true, "bIsTouchHKey": true, "bIsTouchMonitor": true}
 ])";
 
-class DriverIntegrationTest : public ::testing::Test {
+class DriverIntegrationTest : public DriverSimFixture {
 protected:
-    SandboxFolder dir;
     ScopedEnv devices{"TABLETSIM_DEVICES", dir / "devices.json"};
-    LogCollector log;
-    platform::posix::PosixEndpoints endpoints{
-        log.Sink(),
-        {},
-        {.sendCap = std::chrono::milliseconds(1000), .stall = std::chrono::milliseconds(300)}};
-    platform::posix::PosixProcesses processes;
-    CmdMsgHub::ScopedInstance hub;
-    platform::ManualMainLoop loop;
-    DriverSimLink sim{endpoints, loop, dir.RecordPath()};
-    FakeDefaults defaults;
-    FakeTablet tablet;
-    HubRecorder recorder;
-    std::unique_ptr<DriverLinkScope> link;
 
     void SetUp() override {
         ASSERT_TRUE(WriteWholeFile(dir / "devices.json", kDevices));

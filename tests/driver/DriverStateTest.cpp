@@ -17,26 +17,12 @@
 #include "support/DriverSimLink.h"
 #include "support/LogCollector.h"
 #include "support/SandboxFolder.h"
+#include "DriverSimFixture.h"
 
 namespace {
 
-class DriverStateTest : public ::testing::Test {
+class DriverStateTest : public DriverSimFixture {
 protected:
-    SandboxFolder dir;
-    LogCollector log;
-    platform::posix::PosixEndpoints endpoints{
-        log.Sink(),
-        {},
-        {.sendCap = std::chrono::milliseconds(1000), .stall = std::chrono::milliseconds(300)}};
-    platform::posix::PosixProcesses processes;
-    CmdMsgHub::ScopedInstance hub;
-    platform::ManualMainLoop loop;
-    DriverSimLink sim{endpoints, loop, dir.RecordPath()};
-    FakeDefaults defaults;
-    FakeTablet tablet;
-    HubRecorder recorder;
-    std::unique_ptr<DriverLinkScope> link;
-
     void SetUp() override { hub.Hub().SetHubWindow(&loop); }
 
     void TearDown() override {

@@ -26,41 +26,17 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
+#include "support/SimCatalogue.h"
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 
 namespace {
 
 const std::string kPenDisplay = "VT-P16-0004";
 
-std::string ProgramDir() {
-    const char* dir = std::getenv("TABLET_PROGRAM_DIR");
-    return dir != nullptr ? dir : TABLET_PROGRAM_FOLDER;
-}
-
-struct NoTablet : ITabletContext {
-    void OpenTabletContext() override {}
-    void CloseTabletContext() override {}
-};
-
-// The simulator's catalogue: only the pen display, plugged in.
-std::string PenDisplayCatalogue(const std::string& folder) {
-    Json::Value catalogue;
-    ReadJsonFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &catalogue);
-    Json::Value only(Json::arrayValue);
-    for (const Json::Value& device : catalogue) {
-        if (device["UUID"].asString() == kPenDisplay) {
-            only.append(device);
-        }
-    }
-    const std::string path = folder + "/devices.json";
-    WriteWholeFile(path, only.toStyledString());
-    return path;
-}
-
 class CalibrationEndToEndTest : public ::testing::Test {
 protected:
     SandboxFolder dir;
-    ScopedEnv devices{"TABLETSIM_DEVICES", PenDisplayCatalogue(dir.Path())};
+    ScopedEnv devices{"TABLETSIM_DEVICES", OneDeviceCatalogue(dir.Path(), kPenDisplay)};
     ZCapabilityTable::ScopedInstance caps;
     ZLayoutTable::ScopedInstance layouts;
     platform::posix::PosixEndpoints endpoints{[](const std::string&) {}};

@@ -32,6 +32,7 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
+#include "support/SimCatalogue.h"
 #include "ui/controls/ZCheckOption.h"
 #include "ui/controls/ZKeyOption.h"
 #include "ui/controls/ZKeyOptionGroup.h"
@@ -48,16 +49,6 @@ const std::string kPenDisplay = "VT-P16-0004";     // media keys 8..13, touch sc
 const std::string kPlainTablet = "VT-T430-0001";
 const std::string kKeyboard = "VT-K900-0006";
 
-std::string ProgramDir() {
-    const char* dir = std::getenv("TABLET_PROGRAM_DIR");
-    return dir != nullptr ? dir : TABLET_PROGRAM_FOLDER;
-}
-
-struct NoTablet : ITabletContext {
-    void OpenTabletContext() override {}
-    void CloseTabletContext() override {}
-};
-
 struct RefusedHook : platform::IInputHook {
     bool Start(platform::InputHookProc, bool) override { return false; }
     bool Stop() override { return true; }
@@ -70,21 +61,6 @@ struct MuxCounter : ICmdMsgHandler {
         seen += name == "MuxKeyDown" ? 1 : 0;
     }
 };
-
-// The simulator's catalogue with only the device `uuid`, plugged in.
-std::string OneDeviceCatalogue(const std::string& folder, const std::string& uuid) {
-    Json::Value catalogue;
-    ReadJsonFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &catalogue);
-    Json::Value only(Json::arrayValue);
-    for (const Json::Value& device : catalogue) {
-        if (device["UUID"].asString() == uuid) {
-            only.append(device);
-        }
-    }
-    const std::string path = folder + "/devices-" + uuid + ".json";
-    WriteWholeFile(path, only.toStyledString());
-    return path;
-}
 
 const std::vector<int> kOptionCmds = {24, 25, 26, 27, 28, 29};
 

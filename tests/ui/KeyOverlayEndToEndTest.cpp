@@ -24,6 +24,7 @@
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
+#include "support/SimCatalogue.h"
 #include "ui/overlays/ZKeyOverlays.h"
 #include "ui/overlays/ZMuxFuncIndexWnd.h"
 #include "ui/overlays/ZShowEKeyValueDlg.h"
@@ -31,28 +32,6 @@
 namespace {
 
 const std::string kWheelTablet = "VT-T860W-0002";
-
-std::string ProgramDir() {
-    const char* dir = std::getenv("TABLET_PROGRAM_DIR");
-    return dir != nullptr ? dir : TABLET_PROGRAM_FOLDER;
-}
-
-struct NoTablet : ITabletContext {
-    void OpenTabletContext() override {}
-    void CloseTabletContext() override {}
-};
-
-std::string WheelTabletCatalogue(const std::string& folder) {
-    Json::Value catalogue;
-    ReadJsonFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &catalogue);
-    Json::Value only(Json::arrayValue);
-    for (const Json::Value& device : catalogue) {
-        if (device["UUID"].asString() == kWheelTablet) only.append(device);
-    }
-    const std::string path = folder + "/devices.json";
-    WriteWholeFile(path, only.toStyledString());
-    return path;
-}
 
 struct MainWindowRelay : ICmdMsgHandler {
     ZKeyOverlays* overlays = nullptr;
@@ -64,7 +43,7 @@ struct MainWindowRelay : ICmdMsgHandler {
 class KeyOverlayEndToEndTest : public ::testing::Test {
 protected:
     SandboxFolder dir;
-    ScopedEnv devices{"TABLETSIM_DEVICES", WheelTabletCatalogue(dir.Path())};
+    ScopedEnv devices{"TABLETSIM_DEVICES", OneDeviceCatalogue(dir.Path(), kWheelTablet)};
     ZCapabilityTable::ScopedInstance caps;
     ZLayoutTable::ScopedInstance layouts;
     platform::posix::PosixEndpoints endpoints{[](const std::string&) {}};
