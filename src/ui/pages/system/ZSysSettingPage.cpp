@@ -4,18 +4,14 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDateTime>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/CLogFile.h"
@@ -34,6 +30,8 @@
 #include "system/SysSettingRules.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZKeyboardHook.h"
+#include "ui/pages/system/SysPageWidgets.h"
+#include "ui/pages/system/ZSysBackupTab.h"
 
 namespace {
 
@@ -45,23 +43,6 @@ constexpr const char* kTabTexts[] = {"通用", "备份", "该设备", "关于"};
 QString ColorName(const char* member, const char* fallback) {
     const std::uint32_t argb = AppConfig::Instance().GetColor(member);
     return argb == 0 ? QString(fallback) : QColor::fromRgba(argb).name();
-}
-
-// Object name, translated text and accessible name in one go.
-template <typename Widget>
-Widget* Named(Widget* widget, const QString& name, const std::string& text) {
-    widget->setObjectName(name);
-    if (!text.empty()) {
-        UiText::Set(widget, text);
-        widget->setAccessibleName(UiText::Tr(text));
-    }
-    return widget;
-}
-
-QLabel* Heading(QWidget* parent, const QString& name, const std::string& text) {
-    auto* label = Named(new QLabel(parent), name, text);
-    label->setProperty("heading", true);
-    return label;
 }
 
 QString KeyText(std::uint32_t vk) {
@@ -104,7 +85,7 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
     for (int i = 0; i < 4; ++i) {
-        auto* tab = Named(new QPushButton(this), kTabNames[i], kTabTexts[i]);
+        auto* tab = syspage::Named(new QPushButton(this), kTabNames[i], kTabTexts[i]);
         tab->setCheckable(true);
         tab->setProperty("tab", true);
         tab->setCursor(Qt::PointingHandCursor);
@@ -116,7 +97,9 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName("ZSysSettingPage_TabLayout");
     m_stack->addWidget(BuildGeneral());
-    m_stack->addWidget(BuildBackup());
+    m_backupTab =
+        new ZSysBackupTab(this, m_services, [this](const QString& text) { ShowMessage(text); });
+    m_stack->addWidget(m_backupTab);
     m_stack->addWidget(BuildDevice());
     m_stack->addWidget(BuildAbout());
     column->addWidget(m_stack, 1);
@@ -140,20 +123,12 @@ ZSysSettingPage::~ZSysSettingPage() {
     }
 }
 
-QPushButton* ZSysSettingPage::MakeButton(QWidget* parent, const QString& name,
-                                         const std::string& text) {
-    auto* button = Named(new QPushButton(parent), name, text);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return button;
-}
-
 QWidget* ZSysSettingPage::BuildGeneral() {
     auto* tab = new QWidget(this);
     tab->setObjectName("ZSysSettingPage_Tab_Common");
     auto* column = new QVBoxLayout(tab);
     column->setSpacing(10);
-    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_Language", "语言"));
+    column->addWidget(syspage::Heading(tab, "ZSysSettingPage_CLabelUI_Language", "语言"));
     auto* languageRow = new QHBoxLayout;
     m_language = new QComboBox(tab);
     m_language->setObjectName("ZSysSettingPage_CComboUI_Language");
@@ -166,15 +141,16 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     column->addLayout(languageRow);
     column->addSpacing(12);
 
-    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_Startup", "启动项"));
-    m_autostart =
-        Named(new QCheckBox(tab), "ZSysSettingPage_COptionUI_BootAutomatically", "开机自动运行");
+    column->addWidget(syspage::Heading(tab, "ZSysSettingPage_CLabelUI_Startup", "启动项"));
+    m_autostart = syspage::Named(new QCheckBox(tab), "ZSysSettingPage_COptionUI_BootAutomatically",
+                                 "开机自动运行");
     column->addWidget(m_autostart);
-    m_recvMsg = Named(new QCheckBox(tab), "ZSysSettingPage_COptionUI_RecvMsg", "接收推送消息");
+    m_recvMsg =
+        syspage::Named(new QCheckBox(tab), "ZSysSettingPage_COptionUI_RecvMsg", "接收推送消息");
     column->addWidget(m_recvMsg);
     column->addSpacing(12);
 
-    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_HotKey", "打开驱动界面"));
+    column->addWidget(syspage::Heading(tab, "ZSysSettingPage_CLabelUI_HotKey", "打开驱动界面"));
     auto* hotKeyRow = new QHBoxLayout;
     m_hotKeyEdit = new QLineEdit(tab);
     m_hotKeyEdit->setObjectName("ZSysSettingPage_CEditUI_HotKey");
@@ -182,16 +158,18 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     m_hotKeyEdit->setReadOnly(true);
     m_hotKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
     hotKeyRow->addWidget(m_hotKeyEdit);
-    auto* restore = MakeButton(tab, "ZSysSettingPage_CButtonUI_SetDefaultHotKey", "重置为默认值");
+    auto* restore =
+        syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_SetDefaultHotKey", "重置为默认值");
     hotKeyRow->addWidget(restore);
     hotKeyRow->addStretch(1);
     column->addLayout(hotKeyRow);
     column->addSpacing(12);
 
     auto* actionRow = new QHBoxLayout;
-    m_admin = MakeButton(tab, "ZSysSettingPage_CButtonUI_Admin", "管理员权限");
+    m_admin = syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_Admin", "管理员权限");
     actionRow->addWidget(m_admin);
-    auto* diagnose = MakeButton(tab, "ZSysSettingPage_CButtonUI_OpenDiagnose", "启动诊断程序");
+    auto* diagnose =
+        syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_OpenDiagnose", "启动诊断程序");
     actionRow->addWidget(diagnose);
     actionRow->addStretch(1);
     column->addLayout(actionRow);
@@ -211,67 +189,13 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     return tab;
 }
 
-QWidget* ZSysSettingPage::BuildBackup() {
-    auto* tab = new QWidget(this);
-    tab->setObjectName("ZSysSettingPage_Tab_Backups");
-    auto* column = new QVBoxLayout(tab);
-    column->setSpacing(14);
-    auto* description = Named(new QLabel(tab), "ZSysSettingPage_CLabelUI_BackupDesc",
-                              "备份包含该设备的所有设置。您可以在本机或其他电脑随时恢复这些设置。");
-    description->setWordWrap(true);
-    column->addWidget(description);
-    auto* row = new QHBoxLayout;
-    auto* save = MakeButton(tab, "ZSysSettingPage_CButtonUI_SaveConfig", "导出配置");
-    auto* load = MakeButton(tab, "ZSysSettingPage_CButtonUI_LoadConfig", "导入配置");
-    auto* reset = MakeButton(tab, "ZSysSettingPage_CButtonUI_DefaultConfig", "默认配置");
-    row->addWidget(save);
-    row->addWidget(load);
-    row->addWidget(reset);
-    row->addStretch(1);
-    column->addLayout(row);
-
-    column->addSpacing(8);
-    column->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_AutoBackups", "自动备份"));
-    m_backups = new QTreeWidget(tab);
-    m_backups->setObjectName("ZSysSettingPage_CListUI_Backups");
-    m_backups->setAccessibleName(UiText::Tr("自动备份"));
-    m_backups->setRootIsDecorated(false);
-    m_backups->setColumnCount(3);
-    m_backups->setHeaderLabels({UiText::Tr("日期"), UiText::Tr("时间"), UiText::Tr("大小")});
-    m_backups->setColumnWidth(0, 140);
-    m_backups->setColumnWidth(1, 110);
-    m_backups->setMinimumHeight(160);
-    m_backups->setMaximumHeight(300);
-    m_backups->setStyleSheet(
-        "QTreeWidget { color: #d0d0d0; background: #242424; border: 1px solid #444444; }"
-        "QTreeWidget::item { padding: 5px 2px; }"
-        "QTreeWidget::item:selected { background: #F75D1F; color: white; }"
-        "QHeaderView::section { color: #b3b3b3; background: #2b2b2b; border: none;"
-        " padding: 4px; }");
-    column->addWidget(m_backups);
-    auto* restoreRow = new QHBoxLayout;
-    m_restore = MakeButton(tab, "ZSysSettingPage_CButtonUI_RestoreBackup", "恢复");
-    m_restore->setEnabled(false);
-    restoreRow->addWidget(m_restore);
-    restoreRow->addStretch(1);
-    column->addLayout(restoreRow);
-    column->addStretch(1);
-    connect(m_backups, &QTreeWidget::itemSelectionChanged, this,
-            [this] { m_restore->setEnabled(m_backups->currentItem() != nullptr); });
-    connect(m_restore, &QPushButton::clicked, this, &ZSysSettingPage::RestoreBackup);
-    connect(save, &QPushButton::clicked, this, &ZSysSettingPage::Export);
-    connect(load, &QPushButton::clicked, this, &ZSysSettingPage::Import);
-    connect(reset, &QPushButton::clicked, this, &ZSysSettingPage::Reset);
-    return tab;
-}
-
 QWidget* ZSysSettingPage::BuildDevice() {
     auto* tab = new QWidget(this);
     tab->setObjectName("ZSysSettingPage_Tab_DevInfo");
     auto* column = new QVBoxLayout(tab);
     column->setSpacing(14);
     auto* row = new QHBoxLayout;
-    row->addWidget(Heading(tab, "ZSysSettingPage_CLabelUI_FirmwareTitle", "固件版本"));
+    row->addWidget(syspage::Heading(tab, "ZSysSettingPage_CLabelUI_FirmwareTitle", "固件版本"));
     m_firmware = new QLabel(tab);
     m_firmware->setObjectName("ZSysSettingPage_CLabelUI_FirmwareVersion");
     m_firmware->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -282,8 +206,8 @@ QWidget* ZSysSettingPage::BuildDevice() {
     m_osdBox->setObjectName("ZSysSettingPage_ZVerticalBox_OSD");
     auto* osd = new QVBoxLayout(m_osdBox);
     osd->setContentsMargins(0, 12, 0, 0);
-    osd->addWidget(Heading(m_osdBox, "ZSysSettingPage_CLabelUI_OSD", "OSD设置"));
-    auto* start = MakeButton(m_osdBox, "ZSysSettingPage_CButtonUI_StartOSD", "OSD设置");
+    osd->addWidget(syspage::Heading(m_osdBox, "ZSysSettingPage_CLabelUI_OSD", "OSD设置"));
+    auto* start = syspage::MakeButton(m_osdBox, "ZSysSettingPage_CButtonUI_StartOSD", "OSD设置");
     osd->addWidget(start);
     m_osdBox->hide();
     column->addWidget(m_osdBox);
@@ -307,8 +231,9 @@ QWidget* ZSysSettingPage::BuildAbout() {
     version->setObjectName("ZSysSettingPage_CLabelUI_Version");
     column->addWidget(version);
     auto* row = new QHBoxLayout;
-    auto* check = MakeButton(tab, "ZSysSettingPage_CButtonUI_CheckUpdata", "检查更新");
-    auto* feedbackPage = MakeButton(tab, "ZSysSettingPage_CButtonUI_ProblemFeedback", "问题反馈");
+    auto* check = syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_CheckUpdata", "检查更新");
+    auto* feedbackPage =
+        syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_ProblemFeedback", "问题反馈");
     row->addWidget(check);
     row->addWidget(feedbackPage);
     m_noNewVersion = new QLabel(tab);
@@ -380,7 +305,7 @@ void ZSysSettingPage::SelectTab(int index) {
     }
     m_tabs->button(index)->setChecked(true);
     m_stack->setCurrentIndex(index);
-    RefreshBackups();
+    m_backupTab->Refresh();
 }
 
 int ZSysSettingPage::CurrentTab() const {
@@ -515,15 +440,6 @@ void ZSysSettingPage::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
-QString ZSysSettingPage::ChooseFile(bool save) {
-    if (m_services.chooseBackupFile) {
-        return m_services.chooseBackupFile(save);
-    }
-    const QString filter = "(*.ek)";
-    return save ? QFileDialog::getSaveFileName(this, UiText::Tr("导出配置"), {}, filter)
-                : QFileDialog::getOpenFileName(this, UiText::Tr("导入配置"), {}, filter);
-}
-
 void ZSysSettingPage::ShowMessage(const QString& text) {
     if (m_services.showMessage) {
         m_services.showMessage(text);
@@ -533,85 +449,6 @@ void ZSysSettingPage::ShowMessage(const QString& text) {
                     QString::fromStdString(AppConfig::Instance().GetBrandName()), text,
                     QMessageBox::Ok, this);
     box.exec();
-}
-
-void ZSysSettingPage::Export() {
-    const QString chosen = ChooseFile(true);
-    if (chosen.isEmpty() || !m_services.exportSettings) {
-        return;
-    }
-    const std::string path = syspage::BackupFilePath(chosen.toStdString());
-    std::string reason;
-    if (!m_services.exportSettings(path, &reason)) {
-        ShowMessage(UiText::Tr("导出失败") + "  " + QString::fromStdString(reason));
-        return;
-    }
-    ShowMessage(UiText::Tr("导出成功"));
-}
-
-void ZSysSettingPage::Import() {
-    const QString chosen = ChooseFile(false);
-    if (chosen.isEmpty() || !m_services.importSettings) {
-        return;
-    }
-    std::string reason;
-    if (!m_services.importSettings(chosen.toStdString(), &reason)) {
-        ShowMessage(UiText::Tr("导入失败") + "  " + QString::fromStdString(reason));
-        return;
-    }
-    PostCmdMsg("DevConfigChanged", Json::Value(0));
-    RefreshBackups();
-    ShowMessage(UiText::Tr("导入成功"));
-}
-
-void ZSysSettingPage::RefreshBackups() {
-    if (m_backups == nullptr) {
-        return;
-    }
-    m_backups->clear();
-    m_restore->setEnabled(false);
-    if (!m_services.listBackups) {
-        return;
-    }
-    for (const SysPageServices::Backup& backup : m_services.listBackups()) {
-        const QDateTime when = QDateTime::fromSecsSinceEpoch(backup.time);
-        auto* item =
-            new QTreeWidgetItem({QLocale().toString(when.date(), QLocale::ShortFormat),
-                                 QLocale().toString(when.time(), QLocale::ShortFormat),
-                                 QLocale().formattedDataSize(static_cast<qint64>(backup.size))});
-        item->setData(0, Qt::UserRole, QString::fromStdString(backup.path));
-        m_backups->addTopLevelItem(item);
-    }
-}
-
-void ZSysSettingPage::RestoreBackup() {
-    const QTreeWidgetItem* item = m_backups->currentItem();
-    if (item == nullptr || !m_services.restoreBackup) {
-        return;
-    }
-    std::string reason;
-    if (!m_services.restoreBackup(item->data(0, Qt::UserRole).toString().toStdString(), &reason)) {
-        ShowMessage(UiText::Tr("导入失败") + "  " + QString::fromStdString(reason));
-        RefreshBackups();
-        return;
-    }
-    PostCmdMsg("DevConfigChanged", Json::Value(0));
-    RefreshBackups();
-    ShowMessage(UiText::Tr("导入成功"));
-}
-
-void ZSysSettingPage::Reset() {
-    if (!m_services.resetSettings) {
-        return;
-    }
-    std::string reason;
-    if (!m_services.resetSettings(&reason)) {
-        ShowMessage(UiText::Tr("恢复默认设置失败") + "  " + QString::fromStdString(reason));
-        return;
-    }
-    PostCmdMsg("DevConfigChanged", Json::Value(0));
-    RefreshBackups();
-    ShowMessage(UiText::Tr("恢复默认设置成功"));
 }
 
 void ZSysSettingPage::StartDisplayTool() {

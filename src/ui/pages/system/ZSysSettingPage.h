@@ -3,8 +3,6 @@
 // check, feedback and the experience programme (About).
 #pragma once
 
-class QTreeWidget;
-
 #include <QWidget>
 
 #include <memory>
@@ -52,24 +50,15 @@ protected:
 
 private:
     QWidget* BuildGeneral();
-    QWidget* BuildBackup();
-    // The list of automatic backups, read again whenever the tab shows or the file changed.
-    void RefreshBackups();
-    void RestoreBackup();
     QWidget* BuildDevice();
     QWidget* BuildAbout();
-    QPushButton* MakeButton(QWidget* parent, const QString& name, const std::string& text);
     void Initialise();
     void FillLanguages(std::uint32_t allowedMask);
     void OnLanguageChosen(int index);
     void OnAutostart(bool on);
-    void Export();
-    void Import();
-    void Reset();
     void StartDisplayTool();
     void OpenFeedback();
     void OnDevConnected();
-    QString ChooseFile(bool save);
     void ShowMessage(const QString& text);
 
     SysPageServices m_services;
@@ -79,8 +68,7 @@ private:
     std::string m_languageInUse;
 
     QButtonGroup* m_tabs = nullptr;
-    QTreeWidget* m_backups = nullptr;
-    QPushButton* m_restore = nullptr;
+    class ZSysBackupTab* m_backupTab = nullptr;
     QStackedWidget* m_stack = nullptr;
     QComboBox* m_language = nullptr;
     QLabel* m_restartHint = nullptr;
