@@ -12,6 +12,8 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 #include "platform/IAutostart.h"
 #include "platform/INamedMutexes.h"
@@ -144,6 +146,16 @@ bool ProcessRuns(pid_t pid) {
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno == EPERM;
 }
 
+// Stale temporary files come from processes that ended before this one wrote the path, so
+// one sweep per path and process finds them all; later saves (a slider stores on every move)
+// skip the folder scan.
+bool FirstWriteOf(const std::string& path) {
+    static std::mutex lock;
+    static std::set<std::string> written;
+    std::lock_guard guard(lock);
+    return written.insert(path).second;
+}
+
 // An unnamed file in the folder of `path`: the kernel discards it with the process, so a
 // crash in the middle of a write leaves nothing behind. -1 where the file system has none.
 int OpenUnnamed(const std::string& path) {
@@ -157,7 +169,7 @@ int OpenUnnamed(const std::string& path) {
 
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, bool durable) {
     static std::atomic<unsigned> counter{0};
-    if (durable) {
+    if (durable && FirstWriteOf(path)) {
         RemoveStaleTempFiles(path);
     }
     const std::string temp =

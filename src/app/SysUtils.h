@@ -29,8 +29,8 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes);
 // durable = false and skip the flush to disk.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, bool durable = true);
 // Removes the temporary files that writes of `path` left behind in a process that has ended
-// (killed in the middle of a write on a file system without unnamed files). Durable writes
-// do it themselves; readers of user files do it when they load.
+// (killed in the middle of a write on a file system without unnamed files). A durable write
+// does it the first time this process writes the path; readers of user files when they load.
 void RemoveStaleTempFiles(const std::string& path);
 
 bool FileExists(const std::string& path);
