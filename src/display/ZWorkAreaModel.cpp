@@ -54,11 +54,6 @@ MappingRecord ZWorkAreaModel::SelectScreen(std::int32_t index) const {
     return record;
 }
 
-bool ZWorkAreaModel::ReloadDocument() const {
-    // The document announces a successful reload with "UIConfigChanged" itself.
-    return ZSettingsDocument::Instance().ReloadSettingsDocument();
-}
-
 bool ZWorkAreaModel::MappedMonitor(platform::Rect* rect) const {
     return MonitorOfScreen(m_displays, Load().screenNum, rect);
 }

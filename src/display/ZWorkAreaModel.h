@@ -27,10 +27,6 @@ public:
     MappingRecord SetRotationItem(int item) const;
     MappingRecord SelectScreen(std::int32_t index) const;
 
-    // "CORE_MONITOR_CHANGED": the document is read again from disk; true (with
-    // "UIConfigChanged" posted) when that worked.
-    bool ReloadDocument() const;
-
     // The monitor a calibration covers: the mapped one, or the first when the number is out of
     // range; false when there is no monitor at all.
     bool MappedMonitor(platform::Rect* rect) const;

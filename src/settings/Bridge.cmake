@@ -2,6 +2,7 @@
 # object the app builds them with at start-up.
 add_library(tablet_bridge STATIC
   ${CMAKE_CURRENT_LIST_DIR}/DocumentEnvironment.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZDeviceEvents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZDocumentDefaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZDriverLinkPorts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZExpressKeySync.cpp

@@ -13,4 +13,5 @@ ZSettingsDriverBridge::ZSettingsDriverBridge(const SettingsDriverConfig& config,
       m_link(DriverLinkServices{services.loop, services.endpoints, services.processes, m_defaults,
                                 services.tablet},
              config),
-      m_switchSync(m_document.Document()) {}
+      m_switchSync(m_document.Document()),
+      m_deviceEvents(m_document.Document()) {}

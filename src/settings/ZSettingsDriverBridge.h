@@ -11,6 +11,7 @@
 #include <string>
 
 #include "driver/DriverLink.h"
+#include "settings/ZDeviceEvents.h"
 #include "settings/ZDocumentDefaults.h"
 #include "settings/ZDriverLinkPorts.h"
 #include "settings/ZExpressKeySync.h"
@@ -48,4 +49,5 @@ private:
     ZDocumentDefaults m_defaults;
     DriverLinkScope m_link;
     ZExpressKeySync m_switchSync;
+    ZDeviceEvents m_deviceEvents;
 };

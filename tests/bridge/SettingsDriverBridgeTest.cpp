@@ -18,6 +18,7 @@
 #include "settings/DeviceLayout.h"
 #include "settings/JsonRead.h"
 #include "settings/ResourcePack.h"
+#include "settings/ZDeviceEvents.h"
 #include "settings/ZSettingsDriverBridge.h"
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
@@ -212,6 +213,63 @@ TEST_F(SettingsDriverBridgeTest, TheSimulatorDescribesEveryShippedModelAsTheCata
         EXPECT_EQ(info.sProductName_Abroad, expected.sProductName_Abroad);
         // Each model got its section from the factory copy on the way in.
         EXPECT_TRUE(bridge->Document().Document()[info.sDevType].isObject());
+    }
+}
+
+TEST_F(SettingsDriverBridgeTest, TheDriversMonitorChangeReloadsTheDocumentWithNoPageBuilt) {
+    Start();
+    ConnectUntilCurrent("VT-T860W-0002");
+    Settle();
+    // The driver moves the mapping to another monitor in the file, then says so.
+    Json::Value onDisk;
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(UserFile(), &text));
+    onDisk = Parse(text);
+    onDisk["VELTRA_T860W"]["ScreenNum"] = 1;
+    ASSERT_TRUE(WriteWholeFile(UserFile(), Json::FastWriter().write(onDisk)));
+    ASSERT_TRUE(sim.peer.Control(
+        R"({"op": "notify", "cmd": 256, "param": {"DevName": "\\\\.\\DISPLAY2"}})"));
+    ASSERT_TRUE(loop.RunUntil([&] {
+        return bridge->Document().Document()["VELTRA_T860W"]["ScreenNum"].asInt() == 1;
+    })) << "the document still holds the old mapping";
+
+    // A later change elsewhere keeps what the driver wrote.
+    PenRecord pen;
+    ASSERT_TRUE(bridge->Document().ReadCurrentPenRecord(&pen));
+    pen.mouseSpeed = pen.mouseSpeed == 7 ? 8 : 7;
+    ASSERT_TRUE(bridge->Document().WriteCurrentPenRecord(pen));
+    ASSERT_TRUE(ReadWholeFile(UserFile(), &text));
+    EXPECT_EQ(Parse(text)["VELTRA_T860W"]["ScreenNum"].asInt(), 1);
+    EXPECT_EQ(Parse(text)["VELTRA_T860W"]["MouseSpeed"].asInt(), pen.mouseSpeed);
+}
+
+TEST_F(SettingsDriverBridgeTest, ADeviceOfOneLanguageSwitchesTheProgramAsItConnects) {
+    Start();
+    std::string type = "T";
+    std::uint32_t languages = 0;
+    std::vector<std::uint32_t> switched;
+    ZDeviceEvents events(bridge->Document(),
+                         {[&] { return type; }, [&](const std::string&) { return languages; },
+                          [&](std::uint32_t flag) { switched.push_back(flag); }});
+    const struct {
+        const char* message;
+        const char* type;
+        std::uint32_t languages;
+        std::vector<std::uint32_t> switched;
+    } cases[] = {
+        {"DevConnected", "T", 0x10, {0x10}},
+        {"DevConnected", "T", 0x80000000u, {0x80000000u}},
+        {"DevConnected", "T", 0x11, {}},  // a choice stays the user's
+        {"DevConnected", "T", 0, {}},     // no entry in the table
+        {"DevConnected", "", 0x10, {}},   // no device
+        {"ConfigIndexChanged", "T", 0x10, {}},
+    };
+    for (const auto& c : cases) {
+        type = c.type;
+        languages = c.languages;
+        switched.clear();
+        events.OnCmdMsg(c.message, Json::Value());
+        EXPECT_EQ(switched, c.switched) << c.message << " " << c.type << " " << c.languages;
     }
 }
 

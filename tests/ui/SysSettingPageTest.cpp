@@ -30,6 +30,7 @@
 #include "settings/AppSettings.h"
 #include "settings/DeviceCaps.h"
 #include "settings/JsonFile.h"
+#include "settings/ZDeviceEvents.h"
 #include "settings/ZSettingsDocument.h"
 #include "support/TempDir.h"
 #include "system/HiddenWords.h"
@@ -121,6 +122,9 @@ protected:
         documentEnv.clock = [this] { return now; };
         document = std::make_unique<ZSettingsDocument>(documentEnv, driver, device);
         document->LoadSettingsDocument();
+        // The core's connect-time duties (a one-language device switches the program), heard
+        // before the page.
+        deviceEvents = std::make_unique<ZDeviceEvents>(*document);
         caps.Table();
         endpoints.SetDriver(77);
         link.Device().ConnectDriver();
@@ -208,6 +212,7 @@ protected:
     NoDriver driver;
     NoDevice device;
     std::unique_ptr<ZSettingsDocument> document;
+    std::unique_ptr<ZDeviceEvents> deviceEvents;
     platform::posix::PosixAutostart autostart;
     FakeHotKey hotKey;
     int shows = 0;

@@ -29,6 +29,7 @@
 #include "settings/DeviceLayout.h"
 #include "settings/JsonFile.h"
 #include "settings/JsonRead.h"
+#include "settings/ZDeviceEvents.h"
 #include "settings/ZSettingsDocument.h"
 #include "support/SandboxFolder.h"
 #include "support/TempDir.h"
@@ -95,6 +96,10 @@ protected:
         env.log = [](const std::string&) {};
         document = std::make_unique<ZSettingsDocument::ScopedInstance>(env, commands, current);
         EXPECT_TRUE(ZSettingsDocument::Instance().LoadSettingsDocument());
+        // The core's handler of the driver's monitor change, heard before the page.
+        events = std::make_unique<ZDeviceEvents>(
+            ZSettingsDocument::Instance(),
+            ZDeviceEvents::Model{{}, {}, [](std::uint32_t) {}});
 
         page = std::make_unique<ZDigitalPlatePage>(
             nullptr,
@@ -175,6 +180,7 @@ protected:
     NoDriverCommands commands;
     LinkDevice current;
     std::unique_ptr<ZSettingsDocument::ScopedInstance> document;
+    std::unique_ptr<ZDeviceEvents> events;
     SwitchableDisplays displays;
     HubRecorder recorder;
     std::vector<platform::Rect> calibrations;

@@ -459,6 +459,7 @@ int COrvexTabletApp::Run() {
     services.trayAvailable = trayOverride != nullptr ? std::string(trayOverride) == "1"
                                                      : QSystemTrayIcon::isSystemTrayAvailable();
     const bool trayAvailable = services.trayAvailable;
+    services.showAtStart = m_showAtStart;
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
     d.probe.Mark("window");
@@ -491,9 +492,21 @@ int COrvexTabletApp::Run() {
         sigaction(SIGHUP, &action, nullptr);
     }
     d.probe.Mark("tray");
-    if (d.probe.Enabled() && std::getenv("TABLET_STARTUP_PROBE_EXIT") != nullptr) {
-        d.probe.MarkWhenShown(window.get(), [&d] { QTimer::singleShot(0, &d.qt, &QApplication::quit); });
-        QTimer::singleShot(0, window.get(), [&window] { window->ShowWindow(); });
+    // The start-up benchmark ends the run at "tray" (TABLET_STARTUP_PROBE_EXIT=tray) or once the
+    // window has been shown and painted (any other value), showing it if it starts hidden.
+    const char* probeExit = std::getenv("TABLET_STARTUP_PROBE_EXIT");
+    if (d.probe.Enabled() && probeExit != nullptr) {
+        // exit(), not quit(): quit() asks the windows first, and with a tray the window
+        // declines and only hides.
+        const auto end = [] { QTimer::singleShot(0, [] { QCoreApplication::exit(0); }); };
+        if (std::string(probeExit) == "tray") {
+            end();
+        } else {
+            d.probe.MarkWhenShown(window.get(), end);
+            if (!window->isVisible()) {
+                QTimer::singleShot(0, window.get(), [&window] { window->ShowWindow(); });
+            }
+        }
     }
     d.qt.exec();
 

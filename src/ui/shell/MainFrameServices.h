@@ -60,6 +60,8 @@ struct MainFrameServices {
     // Where no system tray exists the window is shown at start, so that it stays reachable,
     // and closing it ends the program.
     bool trayAvailable = true;
+    // Started with --show: the window is shown at start even with a tray.
+    bool showAtStart = false;
     // The system settings page.
     SysPageServices system{};
     // The update dialog: the installer's transfer, where installers land, and the desktop's

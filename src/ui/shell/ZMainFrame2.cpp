@@ -32,6 +32,7 @@
 #include "ui/overlays/ZKeyOverlays.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/keyboard/ZKeyboardPage.h"
+#include "ui/shell/ZLazyPage.h"
 #include "ui/shell/ZLeftBar.h"
 #include "ui/controls/ZMenuUI.h"
 #include "ui/pages/system/ZSysSettingPage.h"
@@ -41,6 +42,23 @@
 #include "ui/dialogs/ZUpdateDlg.h"
 
 namespace {
+
+// A page built after its device connected hears of the connection, as its parts would have
+// had they existed then; the core did the rest at the time.
+void CatchUpWithDevice(QWidget* page) {
+    if (CurDevInfo().UUID.empty()) {
+        return;
+    }
+    const auto tell = [](QObject* object) {
+        if (auto* handler = dynamic_cast<ICmdMsgHandler*>(object)) {
+            handler->OnCmdMsg("DevConnected", Json::Value());
+        }
+    };
+    tell(page);
+    for (QObject* child : page->findChildren<QObject*>()) {
+        tell(child);
+    }
+}
 
 constexpr std::uint32_t kUpdateFirstMs = 60000;
 constexpr std::uint32_t kBatteryFirstMs = 10000;
@@ -67,17 +85,52 @@ platform::EndpointHandle ZMainFrame2::Endpoint() const {
     return m_endpoint ? m_endpoint->Handle() : 0;
 }
 
-int ZMainFrame2::OuterIndex() const { return m_outer->currentIndex(); }
-int ZMainFrame2::PageIndex() const { return m_pages->currentIndex(); }
+int ZMainFrame2::OuterIndex() const { return m_outer != nullptr ? m_outer->currentIndex() : -1; }
+int ZMainFrame2::PageIndex() const { return m_pages != nullptr ? m_pages->currentIndex() : -1; }
+
+ZDigitalPenPage* ZMainFrame2::PenPage() const {
+    const_cast<ZMainFrame2*>(this)->BuildContent();
+    m_pageSlots[kPenPage]->Page();
+    return m_penPage;
+}
+
+ZDigitalPlatePage* ZMainFrame2::PlatePage() const {
+    const_cast<ZMainFrame2*>(this)->BuildContent();
+    m_pageSlots[kTabletPage]->Page();
+    return m_platePage;
+}
+
+ZKeyboardPage* ZMainFrame2::KeyboardPage() const {
+    const_cast<ZMainFrame2*>(this)->BuildContent();
+    m_pageSlots[kKeyboardPage]->Page();
+    return m_keyboardPage;
+}
+
+ZSystemTabPage* ZMainFrame2::SystemPage() const {
+    const_cast<ZMainFrame2*>(this)->BuildContent();
+    m_pageSlots[kSystemPage]->Page();
+    return m_systemPage;
+}
 
 QWidget* ZMainFrame2::CreateUI() {
-    auto* root = new QWidget(this);
-    root->setObjectName("ZMainFrame2_Root");
-    root->setAttribute(Qt::WA_StyledBackground);
-    root->setStyleSheet(MainFrameLook::StyleSheet());
-    auto* column = new QVBoxLayout(root);
+    // Only the frame: what it holds is built when the window is first shown, so a start into
+    // the tray builds no widget the user does not see.
+    m_root = new QWidget(this);
+    m_root->setObjectName("ZMainFrame2_Root");
+    m_root->setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(m_root);
     column->setContentsMargins(1, 1, 1, 1);
     column->setSpacing(0);
+    return m_root;
+}
+
+void ZMainFrame2::BuildContent() {
+    if (m_topBar != nullptr) {
+        return;
+    }
+    QWidget* root = m_root;
+    auto* column = static_cast<QVBoxLayout*>(root->layout());
+    root->setStyleSheet(MainFrameLook::StyleSheet());
     m_topBar = new ZTopBar(root);
     column->addWidget(m_topBar);
     connect(m_topBar, &ZTopBar::ProfileChosen, this,
@@ -114,7 +167,23 @@ QWidget* ZMainFrame2::CreateUI() {
     // The key function editor floats over the pages, hidden until a page opens it.
     m_keyEditor = new ZKeySettingPanel2(root);
     connect(m_keyEditor, &ZKeySettingPanel2::Shown, this, &ZMainFrame2::PlaceKeyEditor);
-    return root;
+
+    // What happened before the content existed.
+    m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(m_startPage));
+    m_topBar->SetMaximised(isMaximized());
+    RefreshAppCombo();
+    if (CurDevInfo().UUID.empty()) {
+        ShowNoDevice();
+    } else {
+        ShowDevice();
+    }
+}
+
+void ZMainFrame2::setVisible(bool visible) {
+    if (visible) {
+        BuildContent();
+    }
+    ZBaseDialog::setVisible(visible);
 }
 
 QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
@@ -127,29 +196,57 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     row->addWidget(m_leftBar);
     m_pages = new QStackedWidget(content);
     m_pages->setObjectName("ZMainFrame2_PageLayout");
-    m_keyboardPage = new ZKeyboardPage(
-        m_pages,
-        QString::fromStdString(m_services.devicePicture ? m_services.devicePicture("VELTRA_K900")
-                                                        : std::string()));
-    m_pages->addWidget(m_keyboardPage);
-    m_platePage = new ZDigitalPlatePage(
-        m_pages, WorkAreaServices{m_displays,
-                                  [this](const std::string& type) {
-                                      return m_services.devicePicture ? m_services.devicePicture(type)
-                                                                      : std::string();
-                                  },
-                                  [this](const platform::Rect& monitor) { OpenCalibration(monitor); },
-                                  [this] { return m_devList && m_devList->isVisible(); }});
-    m_pages->addWidget(m_platePage);
-    m_penPage = new ZDigitalPenPage(m_pages);
-    m_pages->addWidget(m_penPage);
-    m_systemPage = new ZSystemTabPage(m_pages, m_services.system);
-    m_pages->addWidget(m_systemPage);
+    // Each page is built when first shown; one built later catches up with the device.
+    const auto built = [](QWidget* page) { CatchUpWithDevice(page); };
+    m_pageSlots[kKeyboardPage] = new ZLazyPage(
+        m_pages, "ZMainFrame2_KeyboardSlot",
+        [this](QWidget* slot) {
+            m_keyboardPage = new ZKeyboardPage(
+                slot, QString::fromStdString(m_services.devicePicture
+                                                 ? m_services.devicePicture("VELTRA_K900")
+                                                 : std::string()));
+            return m_keyboardPage;
+        },
+        built);
+    m_pageSlots[kTabletPage] = new ZLazyPage(
+        m_pages, "ZMainFrame2_TabletSlot",
+        [this](QWidget* slot) {
+            m_platePage = new ZDigitalPlatePage(
+                slot, WorkAreaServices{m_displays,
+                                       [this](const std::string& type) {
+                                           return m_services.devicePicture
+                                                      ? m_services.devicePicture(type)
+                                                      : std::string();
+                                       },
+                                       [this](const platform::Rect& monitor) {
+                                           OpenCalibration(monitor);
+                                       },
+                                       [this] { return m_devList && m_devList->isVisible(); }});
+            return m_platePage;
+        },
+        built);
+    m_pageSlots[kPenPage] = new ZLazyPage(
+        m_pages, "ZMainFrame2_PenSlot",
+        [this](QWidget* slot) {
+            m_penPage = new ZDigitalPenPage(slot);
+            return m_penPage;
+        },
+        built);
+    m_pageSlots[kSystemPage] = new ZLazyPage(
+        m_pages, "ZMainFrame2_SystemSlot",
+        [this](QWidget* slot) {
+            m_systemPage = new ZSystemTabPage(slot, m_services.system);
+            return m_systemPage;
+        },
+        built);
+    for (ZLazyPage* slot : m_pageSlots) {
+        m_pages->addWidget(slot);
+    }
     row->addWidget(m_pages, 1);
     connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
         m_pages->setCurrentIndex(page);
         if (page == kSystemPage) {
-            m_systemPage->OnSelected();
+            SystemPage()->OnSelected();
         }
     });
     return content;
@@ -217,9 +314,10 @@ void ZMainFrame2::InitWindow() {
     // 7. Find or start the driver.
     DriverStartWork();
 
-    // 8. Refresh the profiles and hide; without a tray the window stays, so it is reachable.
+    // 8. Refresh the profiles and hide; without a tray the window stays, so it is reachable,
+    // and so does a window the user asked for (--show).
     PostCmdMsg("MsgType_SkinChanged");
-    if (m_services.trayAvailable) {
+    if (m_services.trayAvailable && !m_services.showAtStart) {
         PostCmdMsg("HideWnd");
     }
 
@@ -355,7 +453,9 @@ void ZMainFrame2::Exit() {
     if (m_exiting) {
         return;
     }
-    showMinimized();
+    if (m_topBar != nullptr) {
+        showMinimized();  // a window never shown has nothing to put away
+    }
     EndProgram();
     close();
 }
@@ -445,9 +545,12 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
                                                                          : std::string());
     } else if (name == "PowerInfo") {
-        m_bottomBar->ShowBattery(payload.isObject() && payload["PowerRate"].isInt()
-                                     ? payload["PowerRate"].asInt()
-                                     : 0);
+        m_powerRate = payload.isObject() && payload["PowerRate"].isInt()
+                          ? payload["PowerRate"].asInt()
+                          : 0;
+        if (m_bottomBar != nullptr) {
+            m_bottomBar->ShowBattery(m_powerRate);
+        }
     } else if (name == "RunAsAdmin") {
         if (m_services.runAsAdmin) {
             m_services.runAsAdmin(payload);
@@ -483,7 +586,18 @@ void ZMainFrame2::UpdateTrayTip() {
 void ZMainFrame2::OnDevConnected() {
     SetTrayIcon(true);
     UpdateTrayTip();
+    m_powerRate = -1;
     RefreshAppCombo();
+    ShowDevice();
+    if (CurDevInfo().Has(kDevBattery)) {
+        DriverSendCmd(CMD_DRV_QueryPower);
+    }
+}
+
+void ZMainFrame2::ShowDevice() {
+    if (m_topBar == nullptr) {
+        return;
+    }
     m_outer->setCurrentIndex(1);
     m_pages->show();
     if (!m_devList) {
@@ -498,14 +612,21 @@ void ZMainFrame2::OnDevConnected() {
     m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
                             info.Has(kDevBluetooth));
     m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
-    if (info.Has(kDevBattery)) {
-        DriverSendCmd(CMD_DRV_QueryPower);
+    if (m_powerRate >= 0) {
+        m_bottomBar->ShowBattery(m_powerRate);
     }
 }
 
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
     UpdateTrayTip();
+    ShowNoDevice();
+}
+
+void ZMainFrame2::ShowNoDevice() {
+    if (m_topBar == nullptr) {
+        return;
+    }
     m_keyEditor->Reset();
     m_outer->setCurrentIndex(0);
     m_pages->hide();
@@ -516,7 +637,9 @@ void ZMainFrame2::OnDevDisconnected() {
 void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
     const std::string devType = CurDevInfo().sDevType;
     if (devType.empty()) {
-        m_topBar->ClearProfiles();
+        if (m_topBar != nullptr) {
+            m_topBar->ClearProfiles();
+        }
         return;
     }
     const auto apps = m_services.profiles.ListProfiles(devType);
@@ -534,7 +657,9 @@ void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
         SetCurrentProfileIndex(current);
         PostCmdMsg("ConfigIndexChanged");
     }
-    m_topBar->SetProfiles(true, apps, current);
+    if (m_topBar != nullptr) {
+        m_topBar->SetProfiles(true, apps, current);
+    }
 }
 
 void ZMainFrame2::ChooseProfile(const std::string& appPath) {
@@ -614,4 +739,9 @@ void ZMainFrame2::OpenDeviceList() {
     m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
 }
 
-void ZMainFrame2::SelectPage(Page page) { m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page)); }
+void ZMainFrame2::SelectPage(Page page) {
+    m_startPage = page;
+    if (m_leftBar != nullptr) {
+        m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page));
+    }
+}

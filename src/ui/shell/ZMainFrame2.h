@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QSystemTrayIcon>
 
+#include <array>
 #include <memory>
 
 #include "app/ICmdMsgHandler.h"
@@ -27,6 +28,7 @@ class ZKeyOverlays;
 class ZKeySettingPanel2;
 class ZKeyboardPage;
 class ZScreenCalibrateDlg;
+class ZLazyPage;
 class ZLeftBar;
 class ZMenuUI;
 class ZTopBar;
@@ -66,10 +68,12 @@ public:
     bool IsOnline() const { return m_online; }
     int OuterIndex() const;
     int PageIndex() const;
-    ZDigitalPenPage* PenPage() const { return m_penPage; }
+    // The pages, built now if they were not yet (they are built when first shown).
+    ZDigitalPenPage* PenPage() const;
+    ZDigitalPlatePage* PlatePage() const;
+    ZKeyboardPage* KeyboardPage() const;
+    ZSystemTabPage* SystemPage() const;
     ZUpdateDlg* UpdateDialog() const { return m_updateDlg.get(); }
-    ZDigitalPlatePage* PlatePage() const { return m_platePage; }
-    ZKeyboardPage* KeyboardPage() const { return m_keyboardPage; }
     ZScreenCalibrateDlg* Calibration() const { return m_calibration.get(); }
     ZKeyOverlays* Overlays() const { return m_overlays.get(); }
 
@@ -85,6 +89,7 @@ protected:
     QWidget* CreateUI() override;
     void InitSize() override;
     void InitWindow() override;
+    void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -92,7 +97,12 @@ protected:
 private:
     // The tray tip: the brand, and what is known of the driver while no device is there.
     void UpdateTrayTip();
+    // The window's content, built once, before the window is first shown.
+    void BuildContent();
     QWidget* BuildDeviceContent(QWidget* parent);
+    // The content shows the current device, or the "no device" page.
+    void ShowDevice();
+    void ShowNoDevice();
     void BuildTray();
     void ChooseProfile(const std::string& appPath);
 
@@ -115,8 +125,12 @@ private:
     MainFrameServices m_services;
     std::unique_ptr<platform::IEndpoint> m_endpoint;
 
+    QWidget* m_root = nullptr;
+    Page m_startPage = kPenPage;
+    int m_powerRate = -1;  // the current device's last battery report
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
+    std::array<ZLazyPage*, 4> m_pageSlots{};
     ZDisconnectedPage* m_disconnected = nullptr;
     ZDigitalPenPage* m_penPage = nullptr;
     ZDigitalPlatePage* m_platePage = nullptr;

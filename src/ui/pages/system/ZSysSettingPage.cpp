@@ -471,11 +471,8 @@ void ZSysSettingPage::OnDevConnected() {
     const ZDevInfo& info = CurDevInfo();
     m_firmware->setText(QString::fromStdString(syspage::FirmwareText(info.sDevType, info.sDevVer)));
     m_osdBox->setVisible(info.Has(kDevMonitor) && info.Has(kDevOSD));
-    const auto mask = static_cast<std::uint32_t>(GetDeviceLangs(info.sDevType));
-    if (mask != 0 && (mask & (mask - 1)) == 0) {
-        SwitchLanguage(mask);
-    }
-    FillLanguages(mask);
+    // A device of a single language has already switched the program to it (in the core).
+    FillLanguages(static_cast<std::uint32_t>(GetDeviceLangs(info.sDevType)));
 }
 
 void ZSysSettingPage::OnCmdMsg(const std::string& name, const Json::Value&) {

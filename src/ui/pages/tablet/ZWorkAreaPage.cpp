@@ -108,7 +108,7 @@ void ZWorkAreaPage::OnCmdMsg(const std::string& name, const Json::Value& payload
     } else if (name == "DisplaySettingsChanged") {
         ReloadControl();
     } else if (name == "CORE_MONITOR_CHANGED") {
-        m_model.ReloadDocument();
+        // The core has read the document again by now.
         ReloadControl();
     } else if (name == "TabletMapAreaChanged") {
         const bool up = payload.isObject() &&
