@@ -6,10 +6,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "app/ProcessInstance.h"
 #include "i18n/LanguageNames.h"
+#include "i18n/JsonObjectIndex.h"
 #include "i18n/TextRegistry.h"
 #include "settings/EntrySource.h"
 
@@ -55,9 +59,24 @@ public:
     // Makes the language of the flag current and sets every recorded control's text again.
     void SwitchLanguage(std::uint32_t flag);
 
-    const Json::Value& Table() const { return m_table; }
+    // The table's entry of a source text (an object of translations by language name); null
+    // when the table has none.
+    Json::Value Entry(const std::string& text) const;
+    // The source texts of the table, at most `limit` of them.
+    std::vector<std::string> SourceTexts(std::size_t limit) const;
 
 private:
+    // The entry, parsed when first asked for; nullptr when there is none. Called with
+    // m_entriesLock held.
+    const Json::Value* FindEntry(const std::string& text) const;
+    bool Adopt(std::vector<std::uint8_t> bytes);
+
+    // The table's text and where each entry lies in it; entries are parsed when first used.
+    std::string m_text;
+    std::unordered_map<std::string, JsonSpan> m_index;
+    mutable std::mutex m_entriesLock;
+    mutable std::unordered_map<std::string, Json::Value> m_entries;
+    // A table that is JSON only to the lenient parser (comments, say) is kept whole instead.
     Json::Value m_table;
     std::string m_current;
     TextRegistry m_registry;

@@ -185,8 +185,14 @@ std::string AppConfig::WriteIcon(const std::string& entryName) {
         return {};
     }
     const std::string path = folder + "/" + entryName;
-    // A copy in the temporary folder: written whole, no need to reach the disk.
-    if (!WriteFileAtomic(path, std::string(bytes.begin(), bytes.end()), false)) {
+    // A copy in the temporary folder: written whole, no need to reach the disk. The copy of an
+    // earlier start is kept when it holds the same bytes (the folder is this user's alone).
+    const std::string wanted(bytes.begin(), bytes.end());
+    std::string existing;
+    if (ReadWholeFile(path, &existing) && existing == wanted) {
+        return path;
+    }
+    if (!WriteFileAtomic(path, wanted, false)) {
         AppLog().Write("AppConfig: cannot write " + path);
         return {};
     }

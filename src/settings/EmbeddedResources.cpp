@@ -27,26 +27,33 @@ const Resource kResources[] = {
     {kResourceJson, kResourceLangTableId, kEmbeddedLangTable, &kEmbeddedLangTableSize},
 };
 
+const Resource* FindResource(const std::string& type, int id) {
+    for (const Resource& resource : kResources) {
+        if (type == resource.type && id == resource.id && *resource.size > 0) {
+            return &resource;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool LoadResourceArchive(const std::string& type, int id, std::vector<std::uint8_t>* bytes) {
     if (bytes == nullptr) return false;
     bytes->clear();
-    for (const Resource& resource : kResources) {
-        if (type == resource.type && id == resource.id && *resource.size > 0) {
-            bytes->assign(resource.data, resource.data + *resource.size);
-            return true;
-        }
-    }
-    return false;
+    const Resource* resource = FindResource(type, id);
+    if (resource == nullptr) return false;
+    bytes->assign(resource->data, resource->data + *resource->size);
+    return true;
 }
 
 bool ExtractFromResourceArchive(const std::string& type, int id, const std::string& entryName,
                                 std::vector<std::uint8_t>* out) {
     if (out == nullptr) return false;
     out->clear();
-    // The reader works on a private copy, as it would on a loaded module resource.
-    std::vector<std::uint8_t> copy;
-    if (!LoadResourceArchive(type, id, &copy)) return false;
-    return ExtractFromMemory(copy.data(), copy.size(), entryName, out);
+    // Read in place: the archive is constant data of the program (each picture of the skin
+    // used to copy the whole archive first).
+    const Resource* resource = FindResource(type, id);
+    if (resource == nullptr) return false;
+    return ExtractFromMemory(resource->data, *resource->size, entryName, out);
 }

@@ -1,6 +1,7 @@
 // The settings application.
 #include <QApplication>
 
+#include <future>
 #include <optional>
 #include <string>
 
@@ -21,13 +22,15 @@ int main(int argc, char** argv) {
             return *code;
         }
     }
+    auto system = platform::MakeSystem();
+    std::future<void> tables = COrvexTabletApp::PreloadTables(*system);
     QApplication qt(argc, argv);
     StartupProbe::MarkOnce("qt");
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
-    auto system = platform::MakeSystem();
     platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });
     COrvexTabletApp app(qt, *system, endpoints);
+    app.SetPreloadedTables(std::move(tables));
     if (argc > 1 && std::string(argv[1]) == "--show") {
         app.ShowAtStart();
     }

@@ -2,9 +2,11 @@
 
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/SysUtils.h"
+#include "i18n/JsonObjectIndex.h"
 #include "i18n/LanguageTable.h"
 #include "support/TempDir.h"
 
@@ -150,6 +152,84 @@ TEST_F(LanguageTableTest, TranslateFallsBackToTheSource) {
         table.SetCurrentLanguage(c.language);
         EXPECT_EQ(table.Translate(c.text), c.expected) << c.language << " " << c.text;
     }
+}
+
+TEST_F(LanguageTableTest, EscapedKeysDuplicatesAndLenientTablesTranslateAsTheWholeParse) {
+    // Every form below must give what a parse of the whole text gives: the quick index for
+    // strict JSON, the whole table kept for what only the lenient parser takes.
+    const struct {
+        const char* name;
+        std::string json;
+        std::string text;
+        const char* expected;
+    } cases[] = {
+        {"plain", R"({"a": {"English": "A"}})", "a", "A"},
+        {"escaped key", R"({"\u8bbe\u7f6e": {"English": "Settings"}})", kSettings, "Settings"},
+        {"surrogate pair", R"({"\ud83d\ude00": {"English": "Smile"}})", "\xF0\x9F\x98\x80",
+         "Smile"},
+        {"quote and slash", R"({"a\"b\/c\\d": {"English": "Q"}})", "a\"b/c\\d", "Q"},
+        {"control escapes", R"({"x\ty\n": {"English": "T"}})", "x\ty\n", "T"},
+        {"later duplicate wins", R"({"a": {"English": "first"}, "a": {"English": "second"}})",
+         "a", "second"},
+        {"entry not an object", R"({"a": "plain", "b": {"English": "B"}})", "a", "a"},
+        {"nested values skipped", R"({"n": [1, -2.5e3, true, null, {"x": [[]]}], "a": {"English": "A"}})",
+         "a", "A"},
+        {"byte order mark", "\xEF\xBB\xBF{\"a\": {\"English\": \"A\"}}", "a", "A"},
+        {"comments (lenient)", "{ // the table\n \"a\": {\"English\": \"A\"} /* end */ }", "a",
+         "A"},
+        {"raw tab in a string (lenient)", "{\"a\tb\": {\"English\": \"AB\"}}", "a\tb", "AB"},
+        {"trailing comma (lenient)", "{\"a\": {\"English\": \"A\"},}", "a", "A"},
+    };
+    for (const auto& c : cases) {
+        LanguageTable table;
+        EXPECT_TRUE(table.Load(Sources("en_US", &c.json, nullptr))) << c.name;
+        EXPECT_EQ(table.Translate(c.text), c.expected) << c.name;
+        EXPECT_FALSE(table.SourceTexts(10).empty()) << c.name;
+    }
+}
+
+TEST(JsonObjectIndexTest, OnlyStrictJsonWithAnObjectOnTopIsIndexed) {
+    const struct {
+        const char* text;
+        bool indexed;
+    } cases[] = {
+        {R"({})", true},
+        {R"( { "a" : 1 , "b" : [ ] } )", true},
+        {R"({"a": 01})", false},        // leading zero
+        {R"({"a": 1.})", false},
+        {R"({"a": -})", false},
+        {R"({"a": tru})", false},
+        {R"({"a": "\x"})", false},      // unknown escape
+        {R"({"a": "\ud800"})", false},  // a high surrogate alone
+        {R"({"a": "\udc00"})", false},  // a low surrogate alone
+        {R"({"a": "\u12G4"})", false},
+        {R"({"a": 1} x)", false},       // trailing text
+        {R"({"a": 1)", false},
+        {R"({"a" 1})", false},
+        {R"({a: 1})", false},
+        {R"([1])", false},
+        {R"("a")", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        std::unordered_map<std::string, JsonSpan> members;
+        EXPECT_EQ(IndexJsonObject(c.text, &members), c.indexed) << c.text;
+        if (!c.indexed) {
+            EXPECT_TRUE(members.empty()) << c.text;
+        }
+    }
+    // The spans are the values' text.
+    std::unordered_map<std::string, JsonSpan> members;
+    const std::string text = R"({"k": {"English": "v"} , "n": [1, 2]})";
+    ASSERT_TRUE(IndexJsonObject(text, &members));
+    EXPECT_EQ(text.substr(members["k"].offset, members["k"].length), R"({"English": "v"})");
+    EXPECT_EQ(text.substr(members["n"].offset, members["n"].length), "[1, 2]");
+
+    // Nesting is bounded.
+    const std::string deep = "{\"a\": " + std::string(5000, '[') + std::string(5000, ']') + "}";
+    EXPECT_FALSE(IndexJsonObject(deep, &members));
+    const std::string shallow = "{\"a\": " + std::string(50, '[') + std::string(50, ']') + "}";
+    EXPECT_TRUE(IndexJsonObject(shallow, &members));
 }
 
 TEST(LanguageNamesTest, FlagsAndList) {

@@ -175,6 +175,25 @@ TEST_F(AppConfigTest, IconsAreWrittenIntoAPrivateFolderOnce) {
     EXPECT_EQ(config.GetUnknownAppIcon(), unknown) << "kept for the run, not written again";
 }
 
+TEST_F(AppConfigTest, AnIconFromAnEarlierStartIsKeptOnlyWhenItHoldsTheSameBytes) {
+    archive["offline.ico"] = std::string("\0\0\1\0offline", 11);
+    const std::string path = AppConfig(Sources()).GetOfflineIcon();
+    ASSERT_FALSE(path.empty());
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    EXPECT_EQ(AppConfig(Sources()).GetOfflineIcon(), path);
+    struct stat same {};
+    ASSERT_EQ(stat(path.c_str(), &same), 0);
+    EXPECT_EQ(same.st_ino, before.st_ino) << "the same bytes are not written again";
+
+    // An older or damaged copy is replaced.
+    ASSERT_TRUE(WriteWholeFile(path, "stale"));
+    EXPECT_EQ(AppConfig(Sources()).GetOfflineIcon(), path);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, &bytes));
+    EXPECT_EQ(bytes, archive["offline.ico"]);
+}
+
 TEST_F(AppConfigTest, IconsAreNotWrittenWhereOthersCouldTamperWithThem) {
     archive["UnkownApp.ico"] = "icon";
     AppConfig config(Sources());

@@ -7,6 +7,7 @@
 
 #include "MainFrameFixture.h"
 #include "ui/controls/ZKeyOption.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/tablet/ZDigitalPlatePage.h"
 #include "ui/shell/ZLazyPage.h"
 #include "ui/shell/ZTopBar.h"
@@ -84,9 +85,12 @@ TEST_F(MainFrameTest, PagesAreBuiltWhenFirstShownAndCatchUpWithTheDevice) {
     const auto built = [this](const char* slot) {
         return Find<ZLazyPage>(slot)->IsBuilt();
     };
-    EXPECT_FALSE(built("ZMainFrame2_PenSlot")) << "no device: the no-device page shows";
-    EXPECT_FALSE(built("ZMainFrame2_TabletSlot"));
+    EXPECT_FALSE(built("ZMainFrame2_DeviceSlot")) << "no device: the no-device page shows";
+    EXPECT_EQ(Find<ZLazyPage>("ZMainFrame2_PenSlot"), nullptr);
+    EXPECT_EQ(window->findChild<ZKeySettingPanel2*>(), nullptr) << "no page opens it yet";
     Connect(ShippedDevice("VELTRA_T860W"));
+    EXPECT_TRUE(built("ZMainFrame2_DeviceSlot"));
+    EXPECT_NE(window->findChild<ZKeySettingPanel2*>(), nullptr);
     EXPECT_TRUE(built("ZMainFrame2_PenSlot"));
     EXPECT_FALSE(built("ZMainFrame2_TabletSlot"));
     EXPECT_FALSE(built("ZMainFrame2_SystemSlot"));

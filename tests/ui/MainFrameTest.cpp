@@ -328,11 +328,12 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
 }
 
 TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    // Made with the first page that can open it.
     auto* editor = Find<ZKeySettingPanel2>("ZKeySettingPanel2");
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(ZKeySettingPanel2::Instance(), editor);
     EXPECT_FALSE(editor->isVisible());
-    Connect(ShippedDevice("VELTRA_T860W"));
     KeyFunction record;
     record.kinds = keyfunc::kMouse;
     editor->show();

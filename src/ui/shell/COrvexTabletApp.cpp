@@ -211,6 +211,25 @@ void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& 
     instance.Acquire(instanceName);
 }
 
+std::future<void> COrvexTabletApp::PreloadTables(platform::System& system, std::launch policy) {
+    const std::string programFolder = system.folders->ProgramFolder();
+    const std::string pack = ResourcePackPath(programFolder);
+    // The sources (with the locale from the environment) are taken here, on the caller's thread.
+    LanguageSources sources = ProgramLanguageSources(
+        programFolder,
+        [pack](const std::string& entry, std::vector<std::uint8_t>* bytes) {
+            return ExtractFromPack(pack, entry, bytes);
+        },
+        [](const std::string&, std::vector<std::uint8_t>* bytes) {
+            return LoadResourceArchive(kResourceJson, kResourceLangTableId, bytes);
+        });
+    return std::async(policy, [programFolder, sources = std::move(sources)] {
+        LoadLanguageTable(sources);
+        LoadCapabilityTable(programFolder);
+        LoadLayoutTable(programFolder);
+    });
+}
+
 std::optional<int> COrvexTabletApp::RunCommandLine(int argc, char** argv,
                                                    platform::System& system,
                                                    platform::IEndpoints& endpoints) {
@@ -269,21 +288,12 @@ int COrvexTabletApp::Run() {
         ComputeDataFolder(folders, AppConfig::Instance().GetBrandName());
     AppSettings::Instance().SetFilePath(dataFolder + "/Setting.json");
     AppSettings::Instance().LoadSettings();
-    const std::string pack = ResourcePackPath(programFolder);
-    LoadLanguageTable(ProgramLanguageSources(
-        programFolder,
-        [pack](const std::string& entry, std::vector<std::uint8_t>* bytes) {
-            return ExtractFromPack(pack, entry, bytes);
-        },
-        [](const std::string&, std::vector<std::uint8_t>* bytes) {
-            return LoadResourceArchive(kResourceJson, kResourceLangTableId, bytes);
-        }));
+    // 5 and 7. The language table and the device tables, read on a worker since start-up.
+    if (!m_tables.valid()) {
+        m_tables = PreloadTables(d.system, std::launch::deferred);
+    }
+    m_tables.get();
     SetCurrentLanguage(AppSettings::Instance().GetLanguage());
-
-    d.probe.Mark("language");
-    // 7. The device tables and the settings document.
-    LoadCapabilityTable(programFolder);
-    LoadLayoutTable(programFolder);
 
     d.probe.Mark("tables");
     // 7 (cont.) The settings document, wired to the driver link (not started yet).

@@ -2,6 +2,7 @@
 // order, runs the main window until the user exits from the tray, and tears down in order.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,13 @@ public:
     // The window is shown at start even where a tray is available (--show).
     void ShowAtStart() { m_showAtStart = true; }
 
+    // Starts reading the language and device tables on a worker, so that they load while the
+    // window system starts; Run waits for them where it needs them. Call before the
+    // QApplication exists: only files are read on the worker.
+    static std::future<void> PreloadTables(platform::System& system,
+                                           std::launch policy = std::launch::async);
+    void SetPreloadedTables(std::future<void> tables) { m_tables = std::move(tables); }
+
     // The program started with an action on its command line (no user interface is built):
     // the exit code, or empty when the program is to start as usual.
     static std::optional<int> RunCommandLine(int argc, char** argv, platform::System& system,
@@ -35,4 +43,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     bool m_showAtStart = false;
+    std::future<void> m_tables;
 };

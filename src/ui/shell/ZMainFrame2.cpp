@@ -16,49 +16,19 @@
 #include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
-#include "settings/AdCarousel.h"
 #include "settings/AppConfig.h"
-#include "settings/EmbeddedResources.h"
-#include "settings/ExpressKeySwitches.h"
-#include "settings/JsonFile.h"
 #include "ui/shell/MainFrameLook.h"
 #include "ui/controls/UiText.h"
 #include "ui/dialogs/ZAppListDlg.h"
 #include "ui/shell/ZBottomBar.h"
 #include "ui/shell/ZDevListPanel.h"
-#include "ui/pages/pen/ZDigitalPenPage.h"
-#include "ui/pages/tablet/ZDigitalPlatePage.h"
-#include "ui/pages/disconnected/ZDisconnectedPage.h"
 #include "ui/overlays/ZKeyOverlays.h"
-#include "ui/dialogs/ZKeySettingPanel2.h"
-#include "ui/pages/keyboard/ZKeyboardPage.h"
-#include "ui/shell/ZLazyPage.h"
-#include "ui/shell/ZLeftBar.h"
 #include "ui/controls/ZMenuUI.h"
-#include "ui/pages/system/ZSysSettingPage.h"
-#include "ui/pages/system/ZSystemTabPage.h"
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
 #include "ui/dialogs/ZUpdateDlg.h"
 
 namespace {
-
-// A page built after its device connected hears of the connection, as its parts would have
-// had they existed then; the core did the rest at the time.
-void CatchUpWithDevice(QWidget* page) {
-    if (CurDevInfo().UUID.empty()) {
-        return;
-    }
-    const auto tell = [](QObject* object) {
-        if (auto* handler = dynamic_cast<ICmdMsgHandler*>(object)) {
-            handler->OnCmdMsg("DevConnected", Json::Value());
-        }
-    };
-    tell(page);
-    for (QObject* child : page->findChildren<QObject*>()) {
-        tell(child);
-    }
-}
 
 constexpr std::uint32_t kUpdateFirstMs = 60000;
 constexpr std::uint32_t kBatteryFirstMs = 10000;
@@ -83,181 +53,6 @@ ZMainFrame2::~ZMainFrame2() { Teardown(); }
 
 platform::EndpointHandle ZMainFrame2::Endpoint() const {
     return m_endpoint ? m_endpoint->Handle() : 0;
-}
-
-int ZMainFrame2::OuterIndex() const { return m_outer != nullptr ? m_outer->currentIndex() : -1; }
-int ZMainFrame2::PageIndex() const { return m_pages != nullptr ? m_pages->currentIndex() : -1; }
-
-ZDigitalPenPage* ZMainFrame2::PenPage() const {
-    const_cast<ZMainFrame2*>(this)->BuildContent();
-    m_pageSlots[kPenPage]->Page();
-    return m_penPage;
-}
-
-ZDigitalPlatePage* ZMainFrame2::PlatePage() const {
-    const_cast<ZMainFrame2*>(this)->BuildContent();
-    m_pageSlots[kTabletPage]->Page();
-    return m_platePage;
-}
-
-ZKeyboardPage* ZMainFrame2::KeyboardPage() const {
-    const_cast<ZMainFrame2*>(this)->BuildContent();
-    m_pageSlots[kKeyboardPage]->Page();
-    return m_keyboardPage;
-}
-
-ZSystemTabPage* ZMainFrame2::SystemPage() const {
-    const_cast<ZMainFrame2*>(this)->BuildContent();
-    m_pageSlots[kSystemPage]->Page();
-    return m_systemPage;
-}
-
-QWidget* ZMainFrame2::CreateUI() {
-    // Only the frame: what it holds is built when the window is first shown, so a start into
-    // the tray builds no widget the user does not see.
-    m_root = new QWidget(this);
-    m_root->setObjectName("ZMainFrame2_Root");
-    m_root->setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(m_root);
-    column->setContentsMargins(1, 1, 1, 1);
-    column->setSpacing(0);
-    return m_root;
-}
-
-void ZMainFrame2::BuildContent() {
-    if (m_topBar != nullptr) {
-        return;
-    }
-    QWidget* root = m_root;
-    auto* column = static_cast<QVBoxLayout*>(root->layout());
-    root->setStyleSheet(MainFrameLook::StyleSheet());
-    m_topBar = new ZTopBar(root);
-    column->addWidget(m_topBar);
-    connect(m_topBar, &ZTopBar::ProfileChosen, this,
-            [this](const QString& path) { ChooseProfile(path.toStdString()); });
-    connect(m_topBar, &ZTopBar::AddClicked, this, [] { PostCmdMsg("CMD_AddApp"); });
-    connect(m_topBar, &ZTopBar::DeleteClicked, this, [](const QString& path) {
-        PostCmdMsg("CMD_DeleApp", Json::Value(path.toStdString()));
-    });
-    connect(m_topBar, &ZTopBar::MinimiseClicked, this, [this] { showMinimized(); });
-    connect(m_topBar, &ZTopBar::MaximiseClicked, this, [this] { showMaximized(); });
-    connect(m_topBar, &ZTopBar::RestoreClicked, this, [this] { showNormal(); });
-    connect(m_topBar, &ZTopBar::CloseClicked, this, [this] { close(); });
-
-    m_outer = new QStackedWidget(root);
-    m_outer->setObjectName("ZMainFrame2_OuterSwitch");
-    const AppConfig& config = AppConfig::Instance();
-    Json::Value adConfig;
-    std::vector<std::uint8_t> bytes;
-    if (ExtractFromResourceArchive(kResourceZipSkin, kResourceZipSkinId,
-                                   "Images1/UI/ADLoop/AdCfg.js", &bytes)) {
-        ParseJsonBytes(std::string(bytes.begin(), bytes.end()), kJsonUtf8, &adConfig);
-    }
-    m_disconnected = new ZDisconnectedPage(
-        m_outer,
-        std::make_unique<AdCarousel>(adConfig, RegionCode(), config.GetDisableAdPicLoop() != 0),
-        m_services.adPictures, m_services.openAddress);
-    m_outer->addWidget(m_disconnected);
-    m_outer->addWidget(BuildDeviceContent(m_outer));
-    column->addWidget(m_outer, 1);
-    m_bottomBar = new ZBottomBar(root);
-    connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
-    column->addWidget(m_bottomBar);
-
-    // The key function editor floats over the pages, hidden until a page opens it.
-    m_keyEditor = new ZKeySettingPanel2(root);
-    connect(m_keyEditor, &ZKeySettingPanel2::Shown, this, &ZMainFrame2::PlaceKeyEditor);
-
-    // What happened before the content existed.
-    m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(m_startPage));
-    m_topBar->SetMaximised(isMaximized());
-    RefreshAppCombo();
-    if (CurDevInfo().UUID.empty()) {
-        ShowNoDevice();
-    } else {
-        ShowDevice();
-    }
-}
-
-void ZMainFrame2::setVisible(bool visible) {
-    if (visible) {
-        BuildContent();
-    }
-    ZBaseDialog::setVisible(visible);
-}
-
-QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
-    auto* content = new QWidget(parent);
-    content->setObjectName("ZMainFrame2_DeviceContent");
-    auto* row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    m_leftBar = new ZLeftBar(content);
-    row->addWidget(m_leftBar);
-    m_pages = new QStackedWidget(content);
-    m_pages->setObjectName("ZMainFrame2_PageLayout");
-    // Each page is built when first shown; one built later catches up with the device.
-    const auto built = [](QWidget* page) { CatchUpWithDevice(page); };
-    m_pageSlots[kKeyboardPage] = new ZLazyPage(
-        m_pages, "ZMainFrame2_KeyboardSlot",
-        [this](QWidget* slot) {
-            m_keyboardPage = new ZKeyboardPage(
-                slot, QString::fromStdString(m_services.devicePicture
-                                                 ? m_services.devicePicture("VELTRA_K900")
-                                                 : std::string()));
-            return m_keyboardPage;
-        },
-        built);
-    m_pageSlots[kTabletPage] = new ZLazyPage(
-        m_pages, "ZMainFrame2_TabletSlot",
-        [this](QWidget* slot) {
-            m_platePage = new ZDigitalPlatePage(
-                slot, WorkAreaServices{m_displays,
-                                       [this](const std::string& type) {
-                                           return m_services.devicePicture
-                                                      ? m_services.devicePicture(type)
-                                                      : std::string();
-                                       },
-                                       [this](const platform::Rect& monitor) {
-                                           OpenCalibration(monitor);
-                                       },
-                                       [this] { return m_devList && m_devList->isVisible(); }});
-            return m_platePage;
-        },
-        built);
-    m_pageSlots[kPenPage] = new ZLazyPage(
-        m_pages, "ZMainFrame2_PenSlot",
-        [this](QWidget* slot) {
-            m_penPage = new ZDigitalPenPage(slot);
-            return m_penPage;
-        },
-        built);
-    m_pageSlots[kSystemPage] = new ZLazyPage(
-        m_pages, "ZMainFrame2_SystemSlot",
-        [this](QWidget* slot) {
-            m_systemPage = new ZSystemTabPage(slot, m_services.system);
-            return m_systemPage;
-        },
-        built);
-    for (ZLazyPage* slot : m_pageSlots) {
-        m_pages->addWidget(slot);
-    }
-    row->addWidget(m_pages, 1);
-    connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
-        m_pages->setCurrentIndex(page);
-        if (page == kSystemPage) {
-            SystemPage()->OnSelected();
-        }
-    });
-    return content;
-}
-
-void ZMainFrame2::OpenCalibration(const platform::Rect& monitor) {
-    // One calibration window, made at first use and kept.
-    if (!m_calibration) {
-        m_calibration = std::make_unique<ZScreenCalibrateDlg>(m_services.endpoints, m_services.loop);
-    }
-    m_calibration->ShowOn(monitor);
 }
 
 void ZMainFrame2::InitSize() {
@@ -286,10 +81,9 @@ void ZMainFrame2::InitWindow() {
     CmdMsgHub::Instance().SetHubWindow(&m_services.loop);
 
     // 4. Icons and the tray.
-    m_onlineIcon = MainFrameLook::ProgramIcon(true);
+    // The online icon is drawn when first needed (a device, or the window's first show).
     const std::string offline = AppConfig::Instance().GetOfflineIcon();
     m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
-    setWindowIcon(m_onlineIcon);
     BuildTray();
 
     // 5. The pen page first.
@@ -350,10 +144,17 @@ void ZMainFrame2::BuildTray() {
     }
 }
 
+const QIcon& ZMainFrame2::OnlineIcon() {
+    if (m_onlineIcon.isNull()) {
+        m_onlineIcon = MainFrameLook::ProgramIcon(true);
+    }
+    return m_onlineIcon;
+}
+
 void ZMainFrame2::SetTrayIcon(bool online) {
     m_online = online;
     if (m_tray) {
-        m_tray->setIcon(online ? m_onlineIcon : m_offlineIcon);
+        m_tray->setIcon(online ? OnlineIcon() : m_offlineIcon);
     }
 }
 
@@ -421,18 +222,6 @@ void ZMainFrame2::changeEvent(QEvent* event) {
 void ZMainFrame2::resizeEvent(QResizeEvent* event) {
     ZBaseDialog::resizeEvent(event);
     PlaceKeyEditor();
-}
-
-void ZMainFrame2::PlaceKeyEditor() {
-    if (m_keyEditor == nullptr || m_pages == nullptr) {
-        return;
-    }
-    // Centred over the page area.
-    QWidget* host = m_keyEditor->parentWidget();
-    const QRect area(m_pages->mapTo(host, QPoint(0, 0)), m_pages->size());
-    m_keyEditor->move(area.center().x() - m_keyEditor->width() / 2,
-                      area.center().y() - m_keyEditor->height() / 2);
-    m_keyEditor->raise();
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
@@ -594,44 +383,10 @@ void ZMainFrame2::OnDevConnected() {
     }
 }
 
-void ZMainFrame2::ShowDevice() {
-    if (m_topBar == nullptr) {
-        return;
-    }
-    m_outer->setCurrentIndex(1);
-    m_pages->show();
-    if (!m_devList) {
-        m_devList = new ZDevListPanel(this);
-        connect(m_devList, &ZDevListPanel::DeviceChosen, this, [](const QString& uuid) {
-            Json::Value payload;
-            payload["UUID"] = uuid.toStdString();
-            PostCmdMsg("SwitchDev", payload);
-        });
-    }
-    const ZDevInfo& info = CurDevInfo();
-    m_bottomBar->ShowDevice(QString::fromStdString(DisplayName(info)), info.Has(kDevBattery),
-                            info.Has(kDevBluetooth));
-    m_leftBar->ShowPagesFor(IsKeyboardDeviceType(info.sDevType));
-    if (m_powerRate >= 0) {
-        m_bottomBar->ShowBattery(m_powerRate);
-    }
-}
-
 void ZMainFrame2::OnDevDisconnected() {
     SetTrayIcon(false);
     UpdateTrayTip();
     ShowNoDevice();
-}
-
-void ZMainFrame2::ShowNoDevice() {
-    if (m_topBar == nullptr) {
-        return;
-    }
-    m_keyEditor->Reset();
-    m_outer->setCurrentIndex(0);
-    m_pages->hide();
-    m_bottomBar->Clear();
-    m_topBar->ClearProfiles();
 }
 
 void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
@@ -717,31 +472,4 @@ void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
     const Json::Value& size = payload["DownSize"];
     m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
                             size.isIntegral() ? size.asLargestInt() : 0);
-}
-
-void ZMainFrame2::OpenDeviceList() {
-    if (!m_devList) {
-        return;
-    }
-    std::vector<std::string> uuids;
-    GetDeviceUUIDs(&uuids);
-    std::vector<ZDevListPanel::Entry> entries;
-    for (const std::string& uuid : uuids) {
-        ZDevInfo info;
-        if (!DriverFindDevice(uuid, &info)) {
-            continue;
-        }
-        entries.push_back({uuid, DisplayName(info),
-                           m_services.profiles.EnsureDeviceDefaults(info.sDevType)});
-    }
-    m_devList->Fill(entries, CurDevInfo().UUID);
-    QWidget* opener = m_bottomBar->DeviceListButton();
-    m_devList->PopUp(opener->mapToGlobal(QPoint(0, -4)));
-}
-
-void ZMainFrame2::SelectPage(Page page) {
-    m_startPage = page;
-    if (m_leftBar != nullptr) {
-        m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page));
-    }
 }

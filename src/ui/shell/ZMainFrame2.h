@@ -115,8 +115,12 @@ private:
     void OfferUpdate(const Json::Value& payload);
     void SelectPage(Page page);
     void OpenCalibration(const platform::Rect& monitor);
+    // The page, with the content around it, built now if it was not yet.
+    void BuildPage(Page page) const;
+    void EnsureKeyEditor();
     void PlaceKeyEditor();
     void SetTrayIcon(bool online);
+    const QIcon& OnlineIcon();
     std::string DisplayName(const ZDevInfo& info) const;
     // Open dialogs close, the driver hears goodbye and the program's loop ends.
     void EndProgram();
@@ -130,6 +134,7 @@ private:
     int m_powerRate = -1;  // the current device's last battery report
     QStackedWidget* m_outer = nullptr;
     QStackedWidget* m_pages = nullptr;
+    ZLazyPage* m_deviceSlot = nullptr;
     std::array<ZLazyPage*, 4> m_pageSlots{};
     ZDisconnectedPage* m_disconnected = nullptr;
     ZDigitalPenPage* m_penPage = nullptr;

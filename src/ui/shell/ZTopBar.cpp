@@ -12,7 +12,7 @@
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZComboUI.h"
 
-ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
+ZTopBar::ZTopBar(QWidget* parent, const QIcon& logo) : QWidget(parent) {
     setObjectName("ZMainFrame2_TopBar");
     setAttribute(Qt::WA_StyledBackground);
     setFixedHeight(56);
@@ -20,9 +20,9 @@ ZTopBar::ZTopBar(QWidget* parent) : QWidget(parent) {
     row->setContentsMargins(20, 0, 0, 0);
     row->setSpacing(10);
 
-    auto* logo = new QLabel(this);
-    logo->setPixmap(MainFrameLook::ProgramIcon(true).pixmap(28, 28));
-    row->addWidget(logo);
+    auto* logoLabel = new QLabel(this);
+    logoLabel->setPixmap(logo.pixmap(28, 28));
+    row->addWidget(logoLabel);
     auto* brand = new QLabel(QString::fromStdString(AppConfig::Instance().GetWndTitle()), this);
     brand->setObjectName("ZMainFrame2_Brand");
     row->addWidget(brand);

@@ -2,6 +2,7 @@
 // delete buttons, and the window buttons.
 #pragma once
 
+#include <QIcon>
 #include <QWidget>
 
 #include <string>
@@ -15,7 +16,8 @@ class ZTopBar : public QWidget {
     Q_OBJECT
 
 public:
-    explicit ZTopBar(QWidget* parent);
+    // logo: the program's icon, shown before the brand.
+    ZTopBar(QWidget* parent, const QIcon& logo);
 
     // Lists "all programs" and the application paths; selects entry `current` (-1 = all
     // programs). Without a device the choice is disabled.
