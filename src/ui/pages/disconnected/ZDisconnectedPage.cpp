@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/CmdMsgHub.h"
@@ -183,7 +184,9 @@ void ZDisconnectedPage::LoadPicture() {
 }
 
 void ZDisconnectedPage::showEvent(QShowEvent* event) {
-    LoadPicture();
+    // The picture is decoded once the page has painted, so the window shows without waiting
+    // for it; it follows in the next frame.
+    m_loadAfterPaint = !m_pictureLoaded;
     QWidget::showEvent(event);
 }
 
@@ -202,6 +205,14 @@ void ZDisconnectedPage::Tick() {
 }
 
 bool ZDisconnectedPage::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_pictureControl && event->type() == QEvent::Paint && m_loadAfterPaint) {
+        m_loadAfterPaint = false;
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible()) {
+                LoadPicture();
+            }
+        });
+    }
     if (watched == m_pictureControl && event->type() == QEvent::MouseButtonPress &&
         !m_link.empty()) {
         if (m_openLink) {

@@ -64,6 +64,7 @@ private:
     QTimer m_timer;
     int m_index = 0;
     int m_dotCount = -1;
+    bool m_loadAfterPaint = false;
     QString m_picture;
     bool m_pictureLoaded = false;
     std::string m_link;
