@@ -1,5 +1,6 @@
 #include "app/CmdMsgHub.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 #include <vector>
@@ -89,8 +90,12 @@ void CmdMsgHub::Send(const std::string& name, const Json::Value& payload) {
         return;
     }
     std::lock_guard lock(m_core->registryLock);
-    const std::vector<std::pair<ICmdMsgHandler*, std::uint64_t>> snapshot(
-        m_core->registry.begin(), m_core->registry.end());
+    std::vector<std::pair<ICmdMsgHandler*, std::uint64_t>> snapshot(m_core->registry.begin(),
+                                                                    m_core->registry.end());
+    // In the order the handlers registered: the core's handlers, made at start-up, act on a
+    // message before the pages that show its result.
+    std::sort(snapshot.begin(), snapshot.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
     for (const auto& [handler, serial] : snapshot) {
         // A handler destroyed by an earlier one during this delivery is skipped.
         auto it = m_core->registry.find(handler);

@@ -1,5 +1,6 @@
 // A receiver of hub messages. It is registered with the hub for exactly its lifetime and
-// sees every message; it acts on the names it knows and ignores the rest.
+// sees every message, after the handlers registered before it; it acts on the names it knows
+// and ignores the rest.
 #pragma once
 
 #include <json/value.h>

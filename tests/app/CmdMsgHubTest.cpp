@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -136,6 +138,30 @@ TEST_F(CmdMsgHubTest, HandlerCreatedDuringDeliveryDoesNotSeeTheCurrentMessage) {
     EXPECT_TRUE(created->names.empty());
     SendCmdMsg("Second");
     EXPECT_EQ(created->names, std::vector<std::string>{"Second"});
+}
+
+TEST_F(CmdMsgHubTest, HandlersHearAMessageInTheOrderTheyRegistered) {
+    // Made from the last slot of an array to the first, so that the order of their addresses
+    // is the reverse of the order they registered in.
+    struct Ordered : ICmdMsgHandler {
+        int id = 0;
+        std::vector<int>* heard = nullptr;
+        void OnCmdMsg(const std::string&, const Json::Value&) override { heard->push_back(id); }
+    };
+    std::vector<int> heard;
+    std::array<std::optional<Ordered>, 6> slots;
+    for (int i = 5; i >= 0; --i) {
+        Ordered& made = slots[static_cast<std::size_t>(i)].emplace();
+        made.id = 5 - i;
+        made.heard = &heard;
+    }
+    // Registering again puts a handler last.
+    slots[5].reset();
+    Ordered& again = slots[5].emplace();
+    again.id = 6;
+    again.heard = &heard;
+    hub().Send("Ping", Json::Value());
+    EXPECT_EQ(heard, (std::vector<int>{1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(CmdMsgHubTest, PendingIdsStartAtOneAndUnknownIdsAreIgnored) {

@@ -380,6 +380,19 @@ TEST_F(KeyOverlayTest, GroupWindowHighlightsTheReportedGroupAndHidesAfterThreeTi
     EXPECT_FALSE(groups->isVisible());
 }
 
+TEST_F(KeyOverlayTest, TheFirstGroupChangeMakesTheGroupWindowAndShowsIt) {
+    Connect(kWheel);
+    MuxKeyDown(1);
+    // Made by the message it then shows; asking for it afterwards makes no second one.
+    ZMuxFuncIndexWnd* groups = overlays->GroupWindow();
+    EXPECT_TRUE(groups->isVisible());
+    EXPECT_EQ(groups->Highlighted(), 1);
+    EXPECT_EQ(groups->Groups().size(), 2);
+    MuxKeyDown(0);
+    EXPECT_EQ(overlays->GroupWindow(), groups);
+    EXPECT_EQ(groups->Highlighted(), 0) << "it hears the hub itself from then on";
+}
+
 TEST_F(KeyOverlayTest, GroupWindowReadsTheApplicationsProfileAndRebuildsOnlyWhileShown) {
     Connect(kWheel);
     ZMuxFuncIndexWnd* groups = overlays->GroupWindow();

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "display/ZWorkAreaModel.h"
+#include "driver/DriverLink.h"
 #include "i18n/LanguageTable.h"
 #include "keys/KeyValueView.h"
 #include "settings/ZSettingsDocument.h"
@@ -22,9 +23,20 @@ std::string TextMember(const Json::Value& object, const char* name) {
 }  // namespace
 
 ZKeyOverlays::ZKeyOverlays(platform::IMainLoop& loop, const platform::IDisplays& displays)
-    : m_loop(loop), m_displays(displays), m_groupWindow(std::make_unique<ZMuxFuncIndexWnd>(loop)) {}
+    : m_loop(loop), m_displays(displays) {}
 
 ZKeyOverlays::~ZKeyOverlays() = default;
+
+ZMuxFuncIndexWnd* ZKeyOverlays::GroupWindow() {
+    if (!m_groupWindow) {
+        m_groupWindow = std::make_unique<ZMuxFuncIndexWnd>(m_loop);
+        // Made after the device connected: the list is built as it would have been then.
+        if (!CurDevInfo().UUID.empty()) {
+            m_groupWindow->OnCmdMsg("DevConnected", Json::Value());
+        }
+    }
+    return m_groupWindow.get();
+}
 
 bool ZKeyOverlays::OnDriverEvent(const std::string& name, const Json::Value& payload) {
     const std::string devType = TextMember(payload, "DevRDCode");
@@ -36,6 +48,10 @@ bool ZKeyOverlays::OnDriverEvent(const std::string& name, const Json::Value& pay
         }
     } else if (name == "TouchHKeyUP") {
         if (!devType.empty() && m_hardKeyPopup) m_hardKeyPopup->HidePopup();
+    } else if (name == "MuxKeyDown" && !m_groupWindow) {
+        // Made now, too late to be among this message's receivers: it is handed the message.
+        GroupWindow()->OnCmdMsg(name, payload);
+        return false;
     } else {
         return false;
     }

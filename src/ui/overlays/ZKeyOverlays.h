@@ -23,10 +23,11 @@ public:
     // True when the event was one of the three (handled or, lacking a device code, ignored).
     bool OnDriverEvent(const std::string& name, const Json::Value& payload);
 
-    // The key map and the popup are made at first use; the group list at once.
+    // The key map, the popup and the group list are made at first use: the group list at the
+    // first "MuxKeyDown" (it then hears the hub itself), or when asked for here.
     ZShowEKeyValueDlg* KeyMap() const { return m_keyMap.get(); }
     ZHKeyValudeDlg* HardKeyPopup() const { return m_hardKeyPopup.get(); }
-    ZMuxFuncIndexWnd* GroupWindow() const { return m_groupWindow.get(); }
+    ZMuxFuncIndexWnd* GroupWindow();
 
 private:
     void ShowKeyMap(const std::string& devType, const std::string& appPath);

@@ -473,9 +473,12 @@ int COrvexTabletApp::Run() {
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
     d.probe.Mark("window");
-    // The window tells the companion server whether the user takes its messages.
-    user.SetAdviceMessages(AppSettings::Instance().GetRecvAdviseMsg());
-    user.EnableFeedback(AppSettings::Instance().GetEnableFeedback());
+    // The window tells the companion server whether the user takes its messages, once the
+    // loop runs (two messages the tray does not wait for).
+    QTimer::singleShot(0, window.get(), [&user] {
+        user.SetAdviceMessages(AppSettings::Instance().GetRecvAdviseMsg());
+        user.EnableFeedback(AppSettings::Instance().GetEnableFeedback());
+    });
     ShowMarker showMarker(d.probe);
     window->installEventFilter(&showMarker);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
