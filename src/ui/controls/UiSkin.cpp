@@ -93,7 +93,9 @@ ZImageButton::ZImageButton(QWidget* parent, const QString& normal, const QString
 
 void ZImageButton::SetImages(const QString& normal, const QString& hot) {
     m_normal = UiSkin::Pixmap(normal);
-    m_hot = hot.isEmpty() ? m_normal : UiSkin::Pixmap(hot);
+    // The hover image is read when the button is first drawn hot.
+    m_hotName = hot;
+    m_hot = hot.isEmpty() ? m_normal : QPixmap();
     update();
 }
 
@@ -119,6 +121,12 @@ void ZImageButton::paintEvent(QPaintEvent* event) {
     const bool hot = isEnabled() && (m_hover || isDown() || isChecked());
     if (!isEnabled()) {
         painter.setOpacity(0.45);
+    }
+    if (hot && m_hot.isNull()) {
+        m_hot = UiSkin::Pixmap(m_hotName);
+        if (m_hot.isNull()) {
+            m_hot = m_normal;
+        }
     }
     const QPixmap& image = hot ? m_hot : m_normal;
     if (m_corners.isNull()) {

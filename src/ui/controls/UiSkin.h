@@ -48,6 +48,7 @@ protected:
 private:
     QPixmap m_normal;
     QPixmap m_hot;
+    QString m_hotName;
     QMargins m_corners;
     bool m_hover = false;
 };

@@ -8,4 +8,9 @@ class ZComboUI : public QComboBox {
 
 public:
     explicit ZComboUI(QWidget* parent = nullptr);
+
+    void showPopup() override;
+
+private:
+    bool m_listStyled = false;
 };

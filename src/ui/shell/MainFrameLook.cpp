@@ -62,22 +62,22 @@ QIcon ProgramIcon(bool online) {
     return QIcon(pixmap);
 }
 
-QString ComboStyle(const std::string& prefix) {
+QString ComboStyle(const std::string& prefix, const QString& selector) {
     const AppConfig& config = AppConfig::Instance();
     const auto colour = [&](const char* name, std::uint32_t fallback) {
         return Argb(config.GetColor(prefix + name), fallback);
     };
     return QString(
-               "QComboBox { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
+               "%6 { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
                " padding: 4px 10px; min-height: 22px; }"
-               "QComboBox:hover { border-color: #F75D1F; }"
-               "QComboBox QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
+               "%6:hover { border-color: #F75D1F; }"
+               "%6 QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
                " selection-background-color: %4; selection-color: %5; outline: none; }")
         .arg(colour("_SelectedItemTextColor", 0xffb3b3b3), colour("_ItemBkColor", 0xff2b2b2b),
              colour("_BorderColor", 0xff444444), colour("_HotItemBkColor", 0xff2b2b2b),
-             colour("_HotItemTextColor", 0xff00bfd8));
+             colour("_HotItemTextColor", 0xff00bfd8), selector);
 }
 
-QString AppComboStyle() { return ComboStyle("AppComb"); }
+QString AppComboStyle() { return ComboStyle("AppComb", "QComboBox#CComboUI_AppList"); }
 
 }  // namespace MainFrameLook

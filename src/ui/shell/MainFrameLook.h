@@ -13,8 +13,10 @@ namespace MainFrameLook {
 const char* StyleSheet();
 // A pen stroke on an orange tile; grey while no device is connected.
 QIcon ProgramIcon(bool online);
+// The application list's rules, for the main window's style sheet.
 QString AppComboStyle();
-// A combo box in the colours "<prefix>_BorderColor", "<prefix>_ItemBkColor", ... of the brand.
-QString ComboStyle(const std::string& prefix);
+// A combo box in the colours "<prefix>_BorderColor", "<prefix>_ItemBkColor", ... of the brand,
+// for the combo boxes `selector` matches.
+QString ComboStyle(const std::string& prefix, const QString& selector = "QComboBox");
 
 }  // namespace MainFrameLook

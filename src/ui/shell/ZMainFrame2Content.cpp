@@ -96,7 +96,8 @@ void ZMainFrame2::BuildContent() {
     setWindowIcon(OnlineIcon());
     QWidget* root = m_root;
     auto* column = static_cast<QVBoxLayout*>(root->layout());
-    root->setStyleSheet(MainFrameLook::StyleSheet());
+    // One style sheet for the frame and its bars (a sheet per widget costs a style each).
+    root->setStyleSheet(QString(MainFrameLook::StyleSheet()) + MainFrameLook::AppComboStyle());
     m_topBar = new ZTopBar(root, OnlineIcon());
     column->addWidget(m_topBar);
     connect(m_topBar, &ZTopBar::ProfileChosen, this,

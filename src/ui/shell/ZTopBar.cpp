@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "settings/AppConfig.h"
-#include "ui/shell/MainFrameLook.h"
 #include "ui/controls/UiAppIcon.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiText.h"
@@ -37,7 +36,6 @@ ZTopBar::ZTopBar(QWidget* parent, const QIcon& logo) : QWidget(parent) {
     m_apps->setObjectName("CComboUI_AppList");
     m_apps->setMinimumWidth(260);
     m_apps->setIconSize(QSize(20, 20));
-    m_apps->setStyleSheet(MainFrameLook::AppComboStyle());
     row->addWidget(m_apps);
     connect(m_apps, &QComboBox::activated, this, [this](int item) {
         const QString path = m_apps->itemData(item).toString();
