@@ -4,6 +4,7 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -88,11 +89,37 @@ QWidget* ZBaseDialog::CreateUI() {
     return root;
 }
 
+namespace {
+
+// The interface faces in order; "微软雅黑" is the interface face, which the language table
+// names for each language.
+QStringList WantedFaces() {
+    return {UiText::Tr("微软雅黑"), "Noto Sans", "DejaVu Sans", "WenQuanYi Micro Hei", "Sans Serif"};
+}
+
+// The face the font system settles on for the list, put first (see ResolveUiFace).
+QStringList g_resolvedFor;
+QStringList g_resolvedFaces;
+
+}  // namespace
+
+void ZBaseDialog::ResolveUiFace() {
+    const QStringList wanted = WantedFaces();
+    if (wanted == g_resolvedFor) {
+        return;
+    }
+    QFont probe;
+    probe.setFamilies(wanted);
+    probe.setPixelSize(13);
+    g_resolvedFaces = wanted;
+    g_resolvedFaces.prepend(QFontInfo(probe).family());
+    g_resolvedFor = wanted;
+}
+
 QFont ZBaseDialog::UiFont(int pixelSize, bool bold) {
+    const QStringList wanted = WantedFaces();
     QFont font;
-    // "微软雅黑" is the interface face; the language table names the face for each language.
-    font.setFamilies({UiText::Tr("微软雅黑"), "Noto Sans", "DejaVu Sans", "WenQuanYi Micro Hei",
-                      "Sans Serif"});
+    font.setFamilies(wanted == g_resolvedFor ? g_resolvedFaces : wanted);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

@@ -36,6 +36,11 @@ public:
     // language, else the desktop's sans-serif faces that cover it. Dialogs use size 13, and
     // 12 to 16 and 18 bold for headings.
     static QFont UiFont(int pixelSize, bool bold = false);
+    // Looks up once which face the font system settles on for the interface faces, so that
+    // fonts made afterwards name it first: each size would otherwise repeat the search (a
+    // font-configuration query for every face the machine lacks). The lookup loads the font
+    // database, so a window calls it when it is about to show, not before.
+    static void ResolveUiFace();
 
 protected:
     // The root of the window's content. The base builds a caption bar with "btnMin" and

@@ -94,6 +94,8 @@ void ZMainFrame2::BuildContent() {
         return;
     }
     setWindowIcon(OnlineIcon());
+    ResolveUiFace();
+    setFont(UiFont(13));
     QWidget* root = m_root;
     auto* column = static_cast<QVBoxLayout*>(root->layout());
     // One style sheet for the frame and its bars (a sheet per widget costs a style each).
