@@ -73,9 +73,9 @@ private:
         }
         switch (Peek()) {
             case '{':
-                return Object(depth);
+                return Container(depth, '}', true);
             case '[':
-                return Array(depth);
+                return Container(depth, ']', false);
             case '"':
                 return String(nullptr);
             case 't':
@@ -89,47 +89,29 @@ private:
         }
     }
 
-    bool Object(int depth) {
-        ++m_pos;  // '{'
+    // An object (members: keys before the values) or an array, up to its closing bracket.
+    bool Container(int depth, char close, bool members) {
+        ++m_pos;  // the opening bracket
         SkipSpace();
-        if (Take('}')) {
+        if (Take(close)) {
             return true;
         }
         for (;;) {
-            if (!String(nullptr)) {
-                return false;
+            if (members) {
+                if (!String(nullptr)) {
+                    return false;
+                }
+                SkipSpace();
+                if (!Take(':')) {
+                    return false;
+                }
+                SkipSpace();
             }
-            SkipSpace();
-            if (!Take(':')) {
-                return false;
-            }
-            SkipSpace();
             if (!Value(depth + 1)) {
                 return false;
             }
             SkipSpace();
-            if (Take('}')) {
-                return true;
-            }
-            if (!Take(',')) {
-                return false;
-            }
-            SkipSpace();
-        }
-    }
-
-    bool Array(int depth) {
-        ++m_pos;  // '['
-        SkipSpace();
-        if (Take(']')) {
-            return true;
-        }
-        for (;;) {
-            if (!Value(depth + 1)) {
-                return false;
-            }
-            SkipSpace();
-            if (Take(']')) {
+            if (Take(close)) {
                 return true;
             }
             if (!Take(',')) {

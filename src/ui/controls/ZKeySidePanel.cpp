@@ -29,7 +29,7 @@ ZKeySidePanel::ZKeySidePanel(QWidget* parent, const QString& owner, int width)
     addWidget(m_label);
     m_list = new QListWidget(this);
     m_list->setObjectName(owner + "_CListUI_MKeyFunctions");
-    m_list->setAccessibleName(UiText::Tr("多功能键"));
+    UiText::SetAccessibleName(m_list, "多功能键");
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // A long action name gives way before the function it is assigned.

@@ -81,7 +81,7 @@ QWidget* ZAppListDlg::CreateUI() {
     captionRow->addStretch(1);
     auto* close = MakeImageButton(caption, "ButtonUI_Close", "UI\\close2_normal.png",
                                   "UI\\close2_hot.png", QSize(30, 30));
-    close->setAccessibleName(UiText::Tr("关闭"));
+    UiText::SetAccessibleName(close, "关闭");
     captionRow->addWidget(close);
     connect(close, &QPushButton::clicked, this, [this] { done(kCancelled); });
     column->addWidget(caption);
@@ -129,7 +129,7 @@ QWidget* ZAppListDlg::CreateUI() {
     auto* browse = new QPushButton(bottom);
     browse->setObjectName("ButtonUI_Browse");
     UiText::Set(browse, "其他应用程序...");
-    browse->setAccessibleName(UiText::Tr("其他应用程序..."));
+    UiText::SetAccessibleName(browse, "其他应用程序...");
     browse->setCursor(Qt::PointingHandCursor);
     bottomRow->addWidget(browse);
     connect(browse, &QPushButton::clicked, this, &ZAppListDlg::Browse);

@@ -22,7 +22,7 @@ QPushButton* Button(QWidget* parent, const char* name, const std::string& text) 
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     UiText::Set(button, text);
-    button->setAccessibleName(UiText::Tr(text));
+    UiText::SetAccessibleName(button, text);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

@@ -22,7 +22,7 @@ QPushButton* Button(QWidget* parent, const QString& name, const std::string& tex
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     UiText::Set(button, text);
-    button->setAccessibleName(UiText::Tr(text));
+    UiText::SetAccessibleName(button, text);
     button->setProperty("primary", primary);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumWidth(96);
@@ -33,7 +33,7 @@ QLabel* Message(QWidget* parent, const QString& name, const std::string& text) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);
     UiText::Set(label, text);
-    label->setAccessibleName(UiText::Tr(text));
+    UiText::SetAccessibleName(label, text);
     label->setWordWrap(true);
     label->setProperty("message", true);
     return label;
@@ -104,7 +104,7 @@ QWidget* ZUpdateDlg::CreateUI() {
     captionRow->addStretch(1);
     auto* close = MakeImageButton(caption, "ButtonUI_Close", "UI\\close2_normal.png",
                                   "UI\\close2_hot.png", QSize(30, 30));
-    close->setAccessibleName(UiText::Tr("关闭"));
+    UiText::SetAccessibleName(close, "关闭");
     captionRow->addWidget(close);
     connect(close, &QPushButton::clicked, this, [this] { done(kClosedByButton); });
     column->addWidget(caption);
@@ -144,7 +144,7 @@ QWidget* ZUpdateDlg::CreateUI() {
     m_progress->setObjectName("ZUpdateDlg_ProgressBar");
     m_progress->setRange(0, 100);
     m_progress->setTextVisible(false);
-    m_progress->setAccessibleName(UiText::Tr("新版本正在下载中"));
+    UiText::SetAccessibleName(m_progress, "新版本正在下载中");
     progressRow->addWidget(m_progress, 1);
     m_progressText = new QLabel("0%", downloading->parentWidget());
     m_progressText->setObjectName("ZUpdateDlg_CLabelUI_DownProgress");

@@ -3,9 +3,9 @@
 #include <QString>
 
 #include "display/ZWorkAreaModel.h"
-#include "driver/DriverLink.h"
 #include "i18n/LanguageTable.h"
 #include "keys/KeyValueView.h"
+#include "ui/controls/DeviceCatchUp.h"
 #include "settings/ZSettingsDocument.h"
 #include "ui/overlays/ZHKeyValudeDlg.h"
 #include "ui/overlays/ZMuxFuncIndexWnd.h"
@@ -31,9 +31,7 @@ ZMuxFuncIndexWnd* ZKeyOverlays::GroupWindow() {
     if (!m_groupWindow) {
         m_groupWindow = std::make_unique<ZMuxFuncIndexWnd>(m_loop);
         // Made after the device connected: the list is built as it would have been then.
-        if (!CurDevInfo().UUID.empty()) {
-            m_groupWindow->OnCmdMsg("DevConnected", Json::Value());
-        }
+        CatchUpWithDevice(m_groupWindow.get());
     }
     return m_groupWindow.get();
 }

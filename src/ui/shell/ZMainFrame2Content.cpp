@@ -12,6 +12,7 @@
 #include "settings/AppConfig.h"
 #include "settings/EmbeddedResources.h"
 #include "settings/JsonFile.h"
+#include "ui/controls/DeviceCatchUp.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/pages/disconnected/ZDisconnectedPage.h"
@@ -25,27 +26,6 @@
 #include "ui/shell/ZLazyPage.h"
 #include "ui/shell/ZLeftBar.h"
 #include "ui/shell/ZTopBar.h"
-
-namespace {
-
-// A page built after its device connected hears of the connection, as its parts would have
-// had they existed then; the core did the rest at the time.
-void CatchUpWithDevice(QWidget* page) {
-    if (CurDevInfo().UUID.empty()) {
-        return;
-    }
-    const auto tell = [](QObject* object) {
-        if (auto* handler = dynamic_cast<ICmdMsgHandler*>(object)) {
-            handler->OnCmdMsg("DevConnected", Json::Value());
-        }
-    };
-    tell(page);
-    for (QObject* child : page->findChildren<QObject*>()) {
-        tell(child);
-    }
-}
-
-}  // namespace
 
 int ZMainFrame2::OuterIndex() const { return m_outer != nullptr ? m_outer->currentIndex() : -1; }
 int ZMainFrame2::PageIndex() const { return m_pages != nullptr ? m_pages->currentIndex() : -1; }

@@ -60,6 +60,28 @@ QWidget* TitleRow(QWidget* parent, QLabel* title, QWidget* button) {
     return row;
 }
 
+// One of the two framed columns: its box and its layout.
+QVBoxLayout* FramedColumn(QWidget* parent, const QString& name, QWidget** box) {
+    *box = new QWidget(parent);
+    (*box)->setObjectName(name);
+    (*box)->setFixedWidth(kColumnWidth);
+    auto* column = new QVBoxLayout(*box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    return column;
+}
+
+// The picture button of a column's title row ("UI\<picture>_normal.png" and "_hot.png"),
+// whose tip and accessible name say what it does.
+ZImageButton* TitleButton(QWidget* parent, const QString& name, const QString& picture,
+                          const std::string& action) {
+    auto* button = MakeImageButton(parent, name, "UI\\" + picture + "_normal.png",
+                                   "UI\\" + picture + "_hot.png", QSize(24, 24));
+    UiText::SetToolTip(button, action);
+    UiText::SetAccessibleName(button, action);
+    return button;
+}
+
 }  // namespace
 
 ZPressurePage::ZPressurePage(QWidget* parent) : QWidget(parent) {
@@ -86,16 +108,9 @@ ZPressurePage::ZPressurePage(QWidget* parent) : QWidget(parent) {
 }
 
 QWidget* ZPressurePage::BuildCurveColumn() {
-    auto* box = new QWidget(this);
-    box->setObjectName("ZPressurePage_CurveColumn");
-    box->setFixedWidth(kColumnWidth);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* reset = MakeImageButton(box, "CButtonUI_DefualtCoefficient", "UI\\reset_normal.png",
-                                  "UI\\reset_hot.png", QSize(24, 24));
-    UiText::SetToolTip(reset, "恢复默认值");
-    UiText::SetAccessibleName(reset, "恢复默认值");
+    QWidget* box = nullptr;
+    QVBoxLayout* column = FramedColumn(this, "ZPressurePage_CurveColumn", &box);
+    auto* reset = TitleButton(box, "CButtonUI_DefualtCoefficient", "reset", "恢复默认值");
     connect(reset, &QPushButton::clicked, this, [this] {
         ResetPressureCurve(Document(), static_cast<std::uint32_t>(CurDevInfo().maxP));
         Reload();
@@ -116,16 +131,9 @@ QWidget* ZPressurePage::BuildCurveColumn() {
 }
 
 QWidget* ZPressurePage::BuildTestColumn() {
-    auto* box = new QWidget(this);
-    box->setObjectName("ZPressurePage_TestColumn");
-    box->setFixedWidth(kColumnWidth);
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* clear = MakeImageButton(box, "CButtonUI_Clear", "UI\\clean_normal.png",
-                                  "UI\\clean_hot.png", QSize(24, 24));
-    UiText::SetToolTip(clear, "清除");
-    UiText::SetAccessibleName(clear, "清除");
+    QWidget* box = nullptr;
+    QVBoxLayout* column = FramedColumn(this, "ZPressurePage_TestColumn", &box);
+    auto* clear = TitleButton(box, "CButtonUI_Clear", "clean", "清除");
     connect(clear, &QPushButton::clicked, this, [this] { m_canvas->Clear(); });
     column->addWidget(
         TitleRow(box, TextLabel(box, "ZPressurePage_CLabelUI_TestTitle", "压感测试"), clear));

@@ -18,7 +18,7 @@ inline Widget* Named(Widget* widget, const QString& name, const std::string& tex
     widget->setObjectName(name);
     if (!text.empty()) {
         UiText::Set(widget, text);
-        widget->setAccessibleName(UiText::Tr(text));
+        UiText::SetAccessibleName(widget, text);
     }
     return widget;
 }

@@ -39,7 +39,7 @@ ZSysBackupTab::ZSysBackupTab(QWidget* parent, const SysPageServices& services,
     column->addWidget(syspage::Heading(this, "ZSysSettingPage_CLabelUI_AutoBackups", "自动备份"));
     m_backups = new QTreeWidget(this);
     m_backups->setObjectName("ZSysSettingPage_CListUI_Backups");
-    m_backups->setAccessibleName(UiText::Tr("自动备份"));
+    UiText::SetAccessibleName(m_backups, "自动备份");
     m_backups->setRootIsDecorated(false);
     m_backups->setColumnCount(3);
     m_backups->setHeaderLabels({UiText::Tr("日期"), UiText::Tr("时间"), UiText::Tr("大小")});

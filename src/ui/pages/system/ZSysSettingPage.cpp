@@ -132,7 +132,7 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     auto* languageRow = new QHBoxLayout;
     m_language = new QComboBox(tab);
     m_language->setObjectName("ZSysSettingPage_CComboUI_Language");
-    m_language->setAccessibleName(UiText::Tr("语言"));
+    UiText::SetAccessibleName(m_language, "语言");
     languageRow->addWidget(m_language);
     m_restartHint = new QLabel(tab);
     m_restartHint->setObjectName("ZSysSettingPage_CLabelUI_RestartLanguage");
@@ -154,7 +154,7 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     auto* hotKeyRow = new QHBoxLayout;
     m_hotKeyEdit = new QLineEdit(tab);
     m_hotKeyEdit->setObjectName("ZSysSettingPage_CEditUI_HotKey");
-    m_hotKeyEdit->setAccessibleName(UiText::Tr("打开驱动界面"));
+    UiText::SetAccessibleName(m_hotKeyEdit, "打开驱动界面");
     m_hotKeyEdit->setReadOnly(true);
     m_hotKeyEdit->setContextMenuPolicy(Qt::NoContextMenu);
     hotKeyRow->addWidget(m_hotKeyEdit);

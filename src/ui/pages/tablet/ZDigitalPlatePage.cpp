@@ -17,7 +17,7 @@ QPushButton* TabOption(QWidget* parent, const char* name, const std::string& tex
     option->setCheckable(true);
     option->setCursor(Qt::PointingHandCursor);
     UiText::Set(option, text);
-    option->setAccessibleName(UiText::Tr(text));
+    UiText::SetAccessibleName(option, text);
     return option;
 }
 

@@ -20,7 +20,7 @@ QPushButton* BarButton(QWidget* parent, const char* name, const std::string& tex
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
     UiText::Set(button, text);
-    button->setAccessibleName(UiText::Tr(text));
+    UiText::SetAccessibleName(button, text);
     button->setCursor(Qt::PointingHandCursor);
     button->setMinimumHeight(32);
     return button;
@@ -36,7 +36,7 @@ ZWorkAreaPage::ZWorkAreaPage(QWidget* parent, WorkAreaServices services)
     column->setSpacing(12);
 
     m_mapping = new ZScreenMappingUI(this, m_services.displays);
-    m_mapping->setAccessibleName(UiText::Tr("屏幕映射"));
+    UiText::SetAccessibleName(m_mapping, "屏幕映射");
     m_mapping->SetInputBlocked(m_services.inputBlocked);
     column->addWidget(m_mapping, 1);
 
@@ -61,7 +61,7 @@ ZWorkAreaPage::ZWorkAreaPage(QWidget* parent, WorkAreaServices services)
     m_rotation->setObjectName("CComboUI_ZWorkAreaPage_Rotate");
     m_rotation->setStyleSheet(MainFrameLook::ComboStyle("RotateComb"));
     m_rotation->setMinimumWidth(90);
-    m_rotation->setAccessibleName(UiText::Tr("旋转"));
+    UiText::SetAccessibleName(m_rotation, "旋转");
     rotationLabel->setBuddy(m_rotation);
     for (const int angle : {0, 90, 180, 270}) {
         m_rotation->addItem(QString::asprintf("%d°", angle));
