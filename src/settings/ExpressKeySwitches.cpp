@@ -74,10 +74,11 @@ std::vector<DriverOptionCommand> SyncCommands(std::uint32_t flags, const SwitchS
     if (model.wheel) {
         commands.push_back(WheelCommand(flags));
     }
+    // The driver takes the touch screen option only from a model without multimedia keys; on
+    // one with both, the multimedia option alone is sent.
     if (model.multimedia) {
         commands.push_back(MultimediaCommand(flags));
-    }
-    if (model.touchMonitor) {
+    } else if (model.touchMonitor) {
         commands.push_back(TouchMonitorCommand(flags));
     }
     return commands;

@@ -45,8 +45,8 @@ struct SwitchSyncModel {
     bool touchMonitor = false;  // the capability table marks a touch screen
 };
 // What the driver is told when a device becomes current or its profile changes, so that it
-// holds the stored switches whether or not the page was ever shown. A model with both
-// multimedia keys and a touch screen hears both options.
+// holds the stored switches whether or not the page was ever shown: the wheel option for a
+// wheel, then the multimedia option, or else the touch screen option (never both).
 std::vector<DriverOptionCommand> SyncCommands(std::uint32_t flags, const SwitchSyncModel& model);
 
 // Tablet keyboards (types beginning "VELTRA_K" or "ORVEX_K") have their own page, without

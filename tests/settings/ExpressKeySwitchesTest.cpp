@@ -61,10 +61,11 @@ TEST(ExpressKeySwitchesTest, AConnectedDeviceHearsEveryOptionItsModelHas) {
         {"wheel tablet, keys off", 0x04, {true, false, false}, {kWheelOff}},
         {"media display", 0x10, {false, true, false}, {kMediaOn}},
         {"touch display", 0x00, {false, false, true}, {kTouchOff}},
-        // Both options of a display with media keys and touch reach the driver.
-        {"media touch display", 0x50, {false, true, true}, {kMediaOn, kTouchOn}},
-        {"media touch display, both off", 0x01, {false, true, true}, {kMediaOff, kTouchOff}},
-        {"everything", 0x45, {true, true, true}, {kWheelOn, kMediaOff, kTouchOn}},
+        // A display with media keys and touch: the media option only, whatever the touch bit.
+        {"media touch display", 0x50, {false, true, true}, {kMediaOn}},
+        {"media touch display, touch only", 0x40, {false, true, true}, {kMediaOff}},
+        {"media touch display, both off", 0x01, {false, true, true}, {kMediaOff}},
+        {"everything", 0x45, {true, true, true}, {kWheelOn, kMediaOff}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SyncCommands(c.flags, c.facts), c.expected) << c.model;
@@ -114,11 +115,16 @@ TEST_F(ExpressKeyDocumentTest, SwitchesWithoutDriverOptionAreStoredAndAnnouncedO
 TEST_F(ExpressKeyDocumentTest, TheSyncSendsTheStoredWordAndNeedsASection) {
     auto doc = Load(R"({"EnableHKey":true,"EnableMKey":true,"EnableMultimedia":true})");
     ASSERT_TRUE(doc->SyncExpressKeySwitches({true, true, true}));
-    // EnableTouchMonitor is missing and reads as on.
-    EXPECT_EQ(driver.sent, (std::vector<int>{26, 25, 28}));
+    // A model with multimedia keys hears no touch screen option, whatever is stored.
+    EXPECT_EQ(driver.sent, (std::vector<int>{26, 25}));
     EXPECT_EQ(logLines, (std::vector<std::string>{"EnableOption(WindowsWheel,1)",
-                                                  "EnableOption(Multimedia,16)",
-                                                  "EnableOption(TouchMonitor,64)"}));
+                                                  "EnableOption(Multimedia,16)"}));
+    driver.sent.clear();
+    logLines.clear();
+    ASSERT_TRUE(doc->SyncExpressKeySwitches({false, false, true}));
+    // EnableTouchMonitor is missing and reads as on.
+    EXPECT_EQ(driver.sent, (std::vector<int>{28}));
+    EXPECT_EQ(logLines, (std::vector<std::string>{"EnableOption(TouchMonitor,64)"}));
     EXPECT_TRUE(Posted().empty()) << "nothing was changed";
 
     device.type = "absent";

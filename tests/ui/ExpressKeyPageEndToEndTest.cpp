@@ -245,9 +245,8 @@ TEST_P(ConnectSyncTest, TheDriverHearsTheStoredSwitchesWithoutThePage) {
 INSTANTIATE_TEST_SUITE_P(
     Models, ConnectSyncTest,
     ::testing::Values(SyncCase{kWheelTablet, {26}, {"EnableOption(WindowsWheel,1)"}},
-                      SyncCase{kPenDisplay,
-                               {25, 28},
-                               {"EnableOption(Multimedia,16)", "EnableOption(TouchMonitor,64)"}},
+                      // Multimedia keys and a touch screen: the multimedia option only.
+                      SyncCase{kPenDisplay, {25}, {"EnableOption(Multimedia,16)"}},
                       SyncCase{kPadTablet, {}, {}}, SyncCase{kPlainTablet, {}, {}},
                       SyncCase{kKeyboard, {}, {}}),
     [](const auto& info) {
