@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,7 @@ private:
     void Dispatch(std::int32_t cmd, const Json::Value& param);
     void OnDeviceDescription(const Json::Value& param);
     void OnSwitchDev(const Json::Value& payload);
+    void AnnounceRepairs();
 
     DriverLinkServices m_services;
     DriverLinkConfig m_config;
@@ -127,4 +129,9 @@ private:
     std::string m_currentUUID;
     ZDevInfo m_curDevInfo;
     int m_profileIndex = -1;
+    // Devices asked for with command 3 and not described yet: the burst of descriptions that
+    // the last device list started.
+    std::set<std::string> m_awaited;
+    // A described device's section was repaired and the driver has not been told.
+    bool m_repairsWaiting = false;
 };

@@ -1,6 +1,7 @@
 // The device model half of ZVirtualDevice: the device map, the current device and the
 // announcements of connection and disconnection.
 #include <map>
+#include <set>
 
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
@@ -9,10 +10,26 @@
 
 void ZVirtualDevice::OnDeviceDescription(const Json::Value& param) {
     const ZDevInfo info = ParseDevInfo(param);
+    m_awaited.erase(Trim(info.UUID));
     // A device already known keeps its first description and does not become current again.
     if (AddDeviceIfNew(info)) {
+        // Repaired here, for this device, rather than when "DevConnected" is delivered: by then
+        // a second device described in the same burst may be current, and this one's section
+        // would keep what it lacks.
+        if (m_services.defaults.RepairDescribedDevice(info)) {
+            m_repairsWaiting = true;
+        }
         SetCurrentDevice(info);
     }
+    if (m_repairsWaiting && m_awaited.empty()) {
+        AnnounceRepairs();
+    }
+}
+
+void ZVirtualDevice::AnnounceRepairs() {
+    // Command 4 reloads every section: one for all the devices of a burst.
+    m_repairsWaiting = false;
+    PostCmdMsg("UIConfigChanged", Json::Value());
 }
 
 bool ZVirtualDevice::AddDeviceIfNew(const ZDevInfo& info) {
@@ -44,6 +61,12 @@ void ZVirtualDevice::SetCurrentDevice(const ZDevInfo& info) {
 }
 
 void ZVirtualDevice::ReconcileDeviceList(const Json::Value& param) {
+    // Repairs still waiting for a description that has not come are told now; the devices
+    // this list asks for start a new burst.
+    if (m_repairsWaiting) {
+        AnnounceRepairs();
+    }
+    m_awaited.clear();
     const Json::Value& devs = param.isObject() ? param["devs"] : Json::Value::nullSingleton();
     std::map<std::string, std::string> listed;
     if (devs.isArray() || devs.isObject()) {
@@ -85,6 +108,7 @@ void ZVirtualDevice::ReconcileDeviceList(const Json::Value& param) {
         }
         // Only models the tables know are asked for; others stay out unless described unasked.
         if (m_services.defaults.EnsureDeviceDefaults(devType)) {
+            m_awaited.insert(uuid);
             SendToDriver(CMD_DRV_QueryDevInfo, m_clientWnd, uuid);
         }
     }

@@ -29,3 +29,14 @@ bool RepairPressureCurve(ZSettingsDocument& document, std::uint32_t maxP) {
     SetCurve(&record, DefaultCurve(maxP));
     return document.WriteCurrentPenRecord(record);
 }
+
+bool RepairSectionCurve(ZSettingsDocument& document, const std::string& devType,
+                        std::uint32_t maxP) {
+    PenRecord record;
+    if (maxP < 2 || devType.empty() || !document.ReadPenRecord(devType, -1, &record) ||
+        HasStoredCurve(record)) {
+        return false;
+    }
+    SetCurve(&record, DefaultCurve(maxP));
+    return document.WritePenRecord(devType, -1, record);
+}

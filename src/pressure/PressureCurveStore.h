@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "pressure/PressureCurve.h"
 #include "settings/ZSettingsDocument.h"
@@ -17,3 +18,7 @@ bool ResetPressureCurve(ZSettingsDocument& document, std::uint32_t maxP);
 // levels has no curve to write (its default is "none" again) and is left alone. True when
 // the curve was written.
 bool RepairPressureCurve(ZSettingsDocument& document, std::uint32_t maxP);
+// The same for the default profile of any device's section, current or not, as the device is
+// described: saved, not announced (the caller tells the driver once for all its repairs).
+bool RepairSectionCurve(ZSettingsDocument& document, const std::string& devType,
+                        std::uint32_t maxP);

@@ -9,4 +9,5 @@ add_library(tablet_bridge STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDriverBridge.cpp
 )
 tablet_target(tablet_bridge)
-target_link_libraries(tablet_bridge PUBLIC tablet_keys tablet_settings tablet_driver tablet_i18n)
+target_link_libraries(tablet_bridge PUBLIC tablet_keys tablet_settings tablet_driver tablet_i18n
+  tablet_pressure)

@@ -176,6 +176,121 @@ TEST_F(SettingsDriverBridgeTest, APluggedDeviceGetsItsFactorySectionAndAWriteRel
     EXPECT_EQ(sim.record.Count(CMD_DRV_ReloadConfig, beforeApp), 1);
 }
 
+// A pen display and a pen tablet plugged in together, the user's file holding both sections
+// without a pressure curve. The devices are described one after the other and the last one
+// becomes current; each section must get the default curve of its own pen, whichever device
+// ends up current, and the driver must be told once, after the repairs.
+class TwoDevicesTest : public SettingsDriverBridgeTest,
+                       public ::testing::WithParamInterface<bool> {
+protected:
+    struct Device {
+        std::string uuid;
+        std::string type;
+        Json::Value defaultCurve;  // Ctr0X, Ctr0Y, Ctr1X, Ctr1Y of its maxP
+    };
+
+    void SetUp() override {
+        SettingsDriverBridgeTest::SetUp();
+        std::string text;
+        ASSERT_TRUE(
+            ReadWholeFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &text));
+        Json::Value display;
+        Json::Value tablet;
+        for (const Json::Value& device : Parse(text)) {
+            if (device["sDevType"] == "VELTRA_P16") display = device;
+            if (device["sDevType"] == "VELTRA_T860W") tablet = device;
+        }
+        ASSERT_EQ(display["maxP"].asInt(), 16383);
+        ASSERT_EQ(tablet["maxP"].asInt(), 8191);
+        // The driver is asked in UUID order, so the UUIDs decide which is described last.
+        const bool displayLast = GetParam();
+        display["UUID"] = displayLast ? "B-P16" : "A-P16";
+        tablet["UUID"] = displayLast ? "A-T860W" : "B-T860W";
+        Json::Value catalogue(Json::arrayValue);
+        catalogue.append(display);
+        catalogue.append(tablet);
+        ASSERT_TRUE(WriteWholeFile(dir / "devices.json", Json::FastWriter().write(catalogue)));
+        devices = {{display["UUID"].asString(), "VELTRA_P16", Curve(1638, 1638, 14580, 14744)},
+                   {tablet["UUID"].asString(), "VELTRA_T860W", Curve(819, 819, 7289, 7371)}};
+        last = displayLast ? devices[0].uuid : devices[1].uuid;
+    }
+
+    static Json::Value Curve(int x0, int y0, int x1, int y1) {
+        Json::Value curve(Json::arrayValue);
+        for (const int v : {x0, y0, x1, y1}) curve.append(v);
+        return curve;
+    }
+    static Json::Value CurveOf(const Json::Value& section) {
+        return Curve(section["Ctr0X"].asInt(), section["Ctr0Y"].asInt(), section["Ctr1X"].asInt(),
+                     section["Ctr1Y"].asInt());
+    }
+
+    // A user file whose two sections have no curve: Ctr1X and Ctr1Y 0 in one, no Ctr member
+    // at all in the other.
+    void WriteUserFileWithoutCurves() {
+        Json::Value factory = Parse(FactoryText());
+        Json::Value user(Json::objectValue);
+        user["VELTRA_P16"] = factory["VELTRA_P16"];
+        for (const char* member : {"Ctr0X", "Ctr0Y", "Ctr1X", "Ctr1Y"}) {
+            user["VELTRA_P16"][member] = 0;
+        }
+        user["VELTRA_T860W"] = factory["VELTRA_T860W"];
+        for (const char* member : {"Ctr0X", "Ctr0Y", "Ctr1X", "Ctr1Y"}) {
+            user["VELTRA_T860W"].removeMember(member);
+        }
+        CreateFolders(DataFolder());
+        ASSERT_TRUE(WriteWholeFile(UserFile(), Json::FastWriter().write(user)));
+    }
+
+    std::vector<Device> devices;
+    std::string last;
+    ScopedEnv twoDevices{"TABLETSIM_DEVICES", dir / "devices.json"};
+};
+
+TEST_P(TwoDevicesTest, EverySectionGetsTheDefaultCurveOfItsOwnPenEveryTime) {
+    constexpr int kRounds = 12;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_NO_FATAL_FAILURE(WriteUserFileWithoutCurves());
+        const std::size_t from = sim.record.Received().size();
+        ASSERT_NO_FATAL_FAILURE(Start());
+        ASSERT_NO_FATAL_FAILURE(ConnectUntilCurrent(last));
+        std::vector<std::string> uuids;
+        GetDeviceUUIDs(&uuids);
+        ASSERT_EQ(uuids.size(), 2u);
+        ASSERT_NO_FATAL_FAILURE(Settle());
+
+        std::string text;
+        ASSERT_TRUE(ReadWholeFile(UserFile(), &text));
+        const Json::Value onDisk = Parse(text);
+        for (const Device& device : devices) {
+            EXPECT_EQ(CurveOf(bridge->Document().Document()[device.type]), device.defaultCurve)
+                << device.type;
+            EXPECT_EQ(CurveOf(onDisk[device.type]), device.defaultCurve) << device.type;
+        }
+        // Told once, after both repairs: after the last command 8.
+        const std::vector<Json::Value> received = sim.record.Received();
+        std::vector<std::string> order;
+        for (std::size_t i = from; i < received.size(); ++i) {
+            const int cmd = received[i]["cmd"].asInt();
+            if (cmd == CMD_DRV_SelectDevice || cmd == CMD_DRV_ReloadConfig) {
+                order.push_back(std::to_string(cmd) + " " +
+                                received[i]["param"]["UUID"].asString());
+            }
+        }
+        const std::string first = last == devices[0].uuid ? devices[1].uuid : devices[0].uuid;
+        EXPECT_EQ(order, (std::vector<std::string>{"8 " + first, "8 " + last, "4 " + last}));
+
+        sim.Shutdown();
+        bridge.reset();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, TwoDevicesTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return std::string(info.param ? "DisplayLast" : "TabletLast");
+                         });
+
 TEST_F(SettingsDriverBridgeTest, TheSimulatorDescribesEveryShippedModelAsTheCatalogueFileDoes) {
     std::string text;
     ASSERT_TRUE(ReadWholeFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &text));

@@ -50,6 +50,51 @@ TEST_F(DeviceModelTest, NewlyListedKnownDevicesAreAskedForInUuidOrderAndTheLastD
     EXPECT_EQ(UUIDs(), (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(DeviceModelTest, EveryDescribedDeviceIsRepairedAndTheDriverReloadsOnceAfterwards) {
+    const auto sent = [this] {
+        std::vector<std::pair<int, std::string>> commands;
+        for (const SentMessage& message : endpoints.Sent()) {
+            commands.emplace_back(message.Cmd(), message.Uuid());
+        }
+        endpoints.Clear();
+        return commands;
+    };
+    using Commands = std::vector<std::pair<int, std::string>>;
+    defaults.lacking = {"VELTRA_P16", "VELTRA_T430"};
+    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"}, {"T", "VELTRA_T430"}}));
+    endpoints.Clear();
+    // The first device is repaired though it does not stay current; the driver reloads once
+    // the last description of the burst is in.
+    Describe("P", "VELTRA_P16");
+    EXPECT_EQ(sent(), (Commands{{CMD_DRV_SelectDevice, "P"}}));
+    Describe("T");
+    EXPECT_EQ(sent(), (Commands{{CMD_DRV_SelectDevice, "T"}, {CMD_DRV_ReloadConfig, "T"}}));
+    EXPECT_EQ(defaults.repaired, (std::vector<std::string>{"P", "T"}));
+    Describe("P", "VELTRA_P16");  // known already: neither repaired nor current again
+    EXPECT_EQ(sent(), Commands{});
+
+    // A device described unasked is a burst of its own; one whose section lacks nothing costs
+    // the driver no reload.
+    defaults.known.insert("VELTRA_T860W");
+    defaults.lacking = {"VELTRA_T860W"};
+    Describe("W", "VELTRA_T860W");
+    EXPECT_EQ(sent(), (Commands{{CMD_DRV_SelectDevice, "W"}, {CMD_DRV_ReloadConfig, "W"}}));
+    Describe("Q");
+    EXPECT_EQ(sent(), (Commands{{CMD_DRV_SelectDevice, "Q"}}));
+
+    // A description that never comes holds the reload up until the next device list at most.
+    defaults.lacking = {"VELTRA_P16"};
+    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"}, {"Q", "VELTRA_T430"}, {"R", "VELTRA_P16"},
+                                  {"S", "VELTRA_T430"}, {"T", "VELTRA_T430"},
+                                  {"W", "VELTRA_T860W"}}));
+    endpoints.Clear();
+    Describe("R", "VELTRA_P16");
+    EXPECT_EQ(sent(), (Commands{{CMD_DRV_SelectDevice, "R"}}));
+    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"}, {"Q", "VELTRA_T430"}, {"R", "VELTRA_P16"},
+                                  {"T", "VELTRA_T430"}, {"W", "VELTRA_T860W"}}));
+    EXPECT_EQ(sent(), (Commands{{CMD_DRV_ReloadConfig, "R"}}));
+}
+
 TEST_F(DeviceModelTest, UnknownTypesAreNeverAskedFor) {
     Notify(MSG_DRV_DevList, List({{"A", "SOMEONE_ELSES"}, {" ", "VELTRA_T430"}}));
     EXPECT_TRUE(endpoints.Sent().empty());

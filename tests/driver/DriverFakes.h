@@ -94,9 +94,19 @@ private:
 struct FakeDefaults : IDeviceDefaults {
     std::set<std::string> known;
     std::vector<std::string> asked;
+    // Types whose section lacks what a description repairs, and the UUIDs repaired in order.
+    std::set<std::string> lacking;
+    std::vector<std::string> repaired;
     bool EnsureDeviceDefaults(const std::string& devType) override {
         asked.push_back(devType);
         return known.contains(devType);
+    }
+    bool RepairDescribedDevice(const ZDevInfo& info) override {
+        if (lacking.erase(info.sDevType) == 0) {
+            return false;
+        }
+        repaired.push_back(info.UUID);
+        return true;
     }
 };
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "pressure/PressureCurveStore.h"
-#include "pressure/ZPressureCurveKeeper.h"
 #include "settings/DocumentTestSupport.h"
 
 namespace {
@@ -60,25 +59,28 @@ TEST_F(CurveStoreTest, ApplicationProfilesKeepTheirOwnCurve) {
     EXPECT_EQ(CurveOf(Pen()), (CurvePoints{204, 204, 1821, 1842}));
 }
 
-TEST_F(CurveStoreTest, ConnectRepairsAMissingCurveOnceAndOnlyForARealPen) {
+TEST_F(CurveStoreTest, ADescribedDevicesSectionGetsItsDefaultCurveWhetherCurrentOrNot) {
     ClearCurve(-1);
-    std::uint32_t maxP = 1;
-    ZPressureCurveKeeper keeper(*document, [&maxP] { return maxP; });
-    // One pressure level: its default is "no curve" again; nothing is written, nothing loops.
-    PostCmdMsg("DevConnected");
-    loop.RunPending();
-    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{}));
+    // The section repaired is the one named, not the current device's.
+    device.type = "another";
+    // One pressure level: its default is "no curve" again; nothing is written.
+    EXPECT_FALSE(RepairSectionCurve(*document, "VT640W", 1));
+    EXPECT_EQ(SavedSection()["Ctr1X"].asInt(), 0);
+
+    EXPECT_TRUE(RepairSectionCurve(*document, "VT640W", 16383));
+    PenRecord pen;
+    ASSERT_TRUE(document->ReadPenRecord("VT640W", -1, &pen));
+    EXPECT_EQ(CurveOf(pen), (CurvePoints{1638, 1638, 14580, 14744}));
+    EXPECT_EQ(SavedSection()["Ctr1Y"].asInt(), 14744);
+    // Saved only: the caller tells the driver once for all the repairs it made.
+    EXPECT_TRUE(Posted().empty());
     EXPECT_TRUE(driver.sent.empty());
 
-    maxP = 8191;
-    PostCmdMsg("DevConnected");
-    Posted();
-    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{819, 819, 7289, 7371}));
-    EXPECT_EQ(SavedSection()["Ctr1X"].asInt(), 7289);
-    // A stored curve is left as it is.
+    // A stored curve is left as it is, and so is a type without a section.
     const std::string saved = UserFileText();
-    PostCmdMsg("DevConnected");
-    EXPECT_EQ(Posted(), (std::vector<std::string>{"DevConnected"}));
+    EXPECT_FALSE(RepairSectionCurve(*document, "VT640W", 8191));
+    EXPECT_FALSE(RepairSectionCurve(*document, "VT9999", 8191));
+    EXPECT_FALSE(RepairSectionCurve(*document, "", 8191));
     EXPECT_EQ(UserFileText(), saved);
 }
 

@@ -23,7 +23,6 @@
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "platform/qt/QtPressureSource.h"
-#include "pressure/ZPressureCurveKeeper.h"
 #include "pressure/ZPressureInput.h"
 #include "settings/AppConfig.h"
 #include "settings/DeviceCaps.h"
@@ -136,7 +135,6 @@ int main(int argc, char** argv) {
     ZSettingsDriverBridge bridge(
         SettingsDriverConfig{program, dir / "data", "Veltra", Json::Value()},
         SettingsDriverServices{loop, endpoints, processes, input});
-    ZPressureCurveKeeper keeper(bridge.Document(), MaxP);
     Profiles profiles(bridge.Document());
     MainFrameServices services{.loop = loop, .endpoints = endpoints, .profiles = profiles};
     services.trayAvailable = false;

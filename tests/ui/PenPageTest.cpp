@@ -25,7 +25,6 @@
 #include "platform/posix/PosixEndpoints.h"
 #include "platform/posix/PosixProcesses.h"
 #include "platform/qt/QtPressureSource.h"
-#include "pressure/ZPressureCurveKeeper.h"
 #include "pressure/ZPressureInput.h"
 #include "settings/AppConfig.h"
 #include "settings/DeviceCaps.h"
@@ -92,7 +91,6 @@ protected:
         cfg.customerCode.append("VT001");
         bridge = std::make_unique<ZSettingsDriverBridge>(
             cfg, SettingsDriverServices{loop, endpoints, processes, input});
-        keeper = std::make_unique<ZPressureCurveKeeper>(bridge->Document(), MaxP);
         page = std::make_unique<ZDigitalPenPage>(nullptr);
         page->resize(1000, 760);
         page->show();
@@ -106,7 +104,6 @@ protected:
     void TearDown() override {
         page.reset();
         sim.Shutdown();
-        keeper.reset();
         bridge.reset();
     }
 
@@ -169,7 +166,6 @@ protected:
     platform::QtPressureSource pressureSource;
     ZPressureInput input{pressureSource, MaxP};
     std::unique_ptr<ZSettingsDriverBridge> bridge;
-    std::unique_ptr<ZPressureCurveKeeper> keeper;
     std::unique_ptr<ZDigitalPenPage> page;
     HubRecorder names;
 };

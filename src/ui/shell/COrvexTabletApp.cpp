@@ -26,7 +26,6 @@
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
 #include "platform/qt/QtPressureSource.h"
-#include "pressure/ZPressureCurveKeeper.h"
 #include "pressure/ZPressureInput.h"
 #include "platform/qt/X11GlobalHotKey.h"
 #include "system/AppListBuilder.h"
@@ -305,8 +304,6 @@ int COrvexTabletApp::Run() {
                              AppConfig::Instance().GetCustomerCode()},
         SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
     DocumentProfiles profiles(bridge.Document());
-    // A pen without a pressure curve gets the default one as it connects.
-    ZPressureCurveKeeper curveKeeper(bridge.Document(), CurrentMaxP);
 
     d.probe.Mark("document");
     // 9. The log, with the version this copy runs.
