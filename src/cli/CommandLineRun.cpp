@@ -75,7 +75,7 @@ public:
             return false;
         }
         if (!findings->answers) {
-            *error = "the driver did not answer within 3 seconds";
+            *error = "the driver does not answer";
             return false;
         }
         for (const DriverFindings::Device& device : findings->devices) {

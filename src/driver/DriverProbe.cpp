@@ -65,7 +65,7 @@ bool DriverProbe::SendCommand(int cmd, const std::string& uuid) {
     message.wParam = m_endpoint->Handle();
     message.dwData = copy.dwData;
     message.data = copy.data;
-    return m_endpoints.Send(m_driver, message).has_value();
+    return m_endpoints.SendWithin(m_driver, message, kTakeWait).has_value();
 }
 
 void DriverProbe::OnMessage(const platform::EndpointMessage& message) {

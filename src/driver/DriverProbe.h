@@ -17,6 +17,10 @@
 class DriverProbe {
 public:
     using Done = std::function<void(const DriverFindings&)>;
+    // The longest the probe waits for the driver to take one message. A driver that runs
+    // takes it at once; one that is stopped is given up on soon, not after the transport's
+    // full wait.
+    static constexpr std::chrono::milliseconds kTakeWait{2000};
 
     // Everything given by reference outlives this object.
     DriverProbe(platform::IEndpoints& endpoints, platform::IMainLoop& loop, std::string brandName);

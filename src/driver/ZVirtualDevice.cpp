@@ -1,5 +1,7 @@
 #include "driver/ZVirtualDevice.h"
 
+#include <algorithm>
+
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
@@ -55,7 +57,11 @@ void ZVirtualDevice::OnTimer(std::uint32_t, std::uint64_t) {
 }
 
 void ZVirtualDevice::QueueConnect() {
-    if (!m_connectPending.exchange(true) && !m_work.Post(ZWorkItem(kConnectJob))) {
+    if (m_connectPending.exchange(true)) {
+        return;
+    }
+    m_queuedAtMs = m_services.loop.NowMs();
+    if (!m_work.Post(ZWorkItem(kConnectJob))) {
         m_connectPending = false;
     }
 }
@@ -84,8 +90,29 @@ void ZVirtualDevice::SetStatus(const DriverStatus& status) {
 }
 
 void ZVirtualDevice::Retry() {
+    m_startNow = true;
     SetStatus(DriverStatus{});
     QueueConnect();
+}
+
+bool ZVirtualDevice::StartDue() {
+    if (m_startNow.exchange(false)) {
+        m_failedStarts = 0;
+    }
+    return m_failedStarts == 0 || m_queuedAtMs >= m_nextStartMs;
+}
+
+void ZVirtualDevice::NoteFailedStart() {
+    // A missing or broken driver program is not started every two seconds for ever: each
+    // failure doubles the wait, so the log and the process table are not flooded.
+    ++m_failedStarts;
+    std::uint64_t delay = kConnectIntervalMs;
+    for (int i = 1; i < m_failedStarts && delay < kLongestStartDelayMs; ++i) {
+        delay *= 2;
+    }
+    delay = std::min(delay, kLongestStartDelayMs);
+    m_nextStartMs = m_queuedAtMs + delay;
+    AppLog().Write("Open TabletDriver: next try in " + NumberToText(delay / 1000) + " s");
 }
 
 bool ZVirtualDevice::ConnectDriver() {
@@ -97,19 +124,34 @@ bool ZVirtualDevice::ConnectDriver() {
     }
     if (found != 0) {
         m_startedPid = 0;
+        m_failedStarts = 0;
         SetStatus({DriverState::Running});
-        SendToDriver(CMD_DRV_Register, m_clientWnd, "");
+        if (m_unanswered == found) {
+            // The last registration still waits in the driver's queue; it answers that one
+            // when it runs again.
+            return true;
+        }
+        m_unanswered = 0;
+        if (!SendToDriver(CMD_DRV_Register, m_clientWnd, "") && DriverWnd() == found) {
+            m_unanswered = found;
+            AppLog().Write("TabletDriver does not answer; no more registrations until it does");
+        }
         return true;
     }
+    m_unanswered = 0;
     DriverStatus next = Status();
     if (m_startedPid != 0) {
         // The copy started last time ended before it ever answered.
         if (const std::optional<int> code = m_services.processes.ExitCode(m_startedPid)) {
             next = {DriverState::StartFailed, StartFailure::Exited, *code};
+            NoteFailedStart();
         }
         m_startedPid = 0;
     }
-    // No memory of earlier starts: while the driver stays missing, every tick starts it again.
+    if (!StartDue()) {
+        SetStatus(next);
+        return true;
+    }
     DriverStartup startup;
     startup.cfgWnd = m_clientWnd;
     startup.customerCode = m_config.customerCode;
@@ -123,6 +165,7 @@ bool ZVirtualDevice::ConnectDriver() {
     if (pid == 0) {
         AppLog().Write("Open TabletDriver fail:" + NumberToText(error));
         next = {DriverState::StartFailed, StartFailureOf(error), error};
+        NoteFailedStart();
     } else {
         m_startedPid = pid > 0 ? pid : 0;
         // A failure stays on show while the copies started since keep failing.
@@ -134,7 +177,7 @@ bool ZVirtualDevice::ConnectDriver() {
     return true;
 }
 
-void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd,
+bool ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd,
                                   const std::string& uuid, std::chrono::milliseconds cap) {
     DriverCommandArgs args;
     args.cmd = cmd;
@@ -147,14 +190,14 @@ void ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwn
     // bounds each send, so a hung driver holds up no caller for longer than one send cap.
     const platform::EndpointHandle driver = DriverWnd();
     if (driver == 0) {
-        return;
+        return false;
     }
     platform::EndpointMessage message;
     message.message = platform::kCopyDataMessage;
     message.wParam = hwnd;
     message.dwData = copy.dwData;
     message.data = copy.data;
-    (void)m_services.endpoints.SendWithin(driver, message, cap);
+    return m_services.endpoints.SendWithin(driver, message, cap).has_value();
 }
 
 void ZVirtualDevice::SendCmd(std::int32_t cmd) {
@@ -179,6 +222,8 @@ std::int64_t ZVirtualDevice::OnCopyData(std::int64_t, const CopyDataStruct& copy
         AppLog().Write("driver message dropped: not a JSON object");
         return 0;
     }
+    // Whatever it says, the driver runs and reads its queue again.
+    m_unanswered = 0;
     const Json::Value& cmd = (*message)["cmd"];
     if (!cmd.isIntegral() || !cmd.isConvertibleTo(Json::intValue)) {
         AppLog().Write("driver message dropped: no command number");
@@ -267,5 +312,7 @@ void ZVirtualDevice::OnCmdMsg(const std::string& name, const Json::Value& payloa
         OnSwitchDev(payload);
     } else if (name == "DriverRetry") {
         Retry();
+    } else if (name == "DriverStateChanged" && Status().state == DriverState::StartFailed) {
+        DropDevices();
     }
 }

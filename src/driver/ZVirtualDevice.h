@@ -47,6 +47,9 @@ class ZVirtualDevice : public CPackHandle, public ICmdMsgHandler, public ITimer 
 public:
     static constexpr std::int32_t kConnectJob = 1;
     static constexpr std::uint32_t kConnectIntervalMs = 2000;
+    // After a failed start of the driver the next one waits 2 s, then twice as long after
+    // each further failure, up to this.
+    static constexpr std::uint64_t kLongestStartDelayMs = 60000;
     // The goodbye at exit waits no longer than this for a driver that stopped answering.
     static constexpr std::chrono::milliseconds kGoodbyeCap{1000};
 
@@ -68,11 +71,17 @@ public:
     bool ConnectPending() const { return m_connectPending; }
     // What is known of the driver process; each change is posted as "DriverStateChanged".
     DriverStatus Status() const;
-    // Looks for the driver (and starts it) at once, as the "Retry" of a failed start does.
+    // Looks for the driver (and starts it) at once, as the "Retry" of a failed start does,
+    // whatever the delay after earlier failed starts.
     void Retry();
+    // False while a registration sent to the driver's endpoint went unanswered and nothing
+    // has come from the driver since: it is stopped or hung, and no further registration is
+    // sent to it (it would only queue up behind the first).
+    bool DriverAnswers() const { return m_unanswered == 0; }
     // One connect tick: registers with the driver, or starts it when it is missing.
     bool ConnectDriver();
-    void SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid,
+    // True when the driver took the message (replied).
+    bool SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid,
                       std::chrono::milliseconds cap = platform::IEndpoints::kSendCap);
     // The command to the current device from the client window.
     void SendCmd(std::int32_t cmd);
@@ -104,6 +113,11 @@ private:
     void OnDeviceDescription(const Json::Value& param);
     void OnSwitchDev(const Json::Value& payload);
     void AnnounceRepairs();
+    // The driver is gone for good (it could not be started again): no device is connected.
+    void DropDevices();
+    // Worker: a start is due (none failed, or the delay after the last failure has passed).
+    bool StartDue();
+    void NoteFailedStart();
 
     DriverLinkServices m_services;
     DriverLinkConfig m_config;
@@ -118,6 +132,15 @@ private:
     DriverStatus m_status;
     // The driver this link started last and has not seen yet; worker only.
     std::int64_t m_startedPid = 0;
+    // The main loop's clock when the connect was queued (the worker reads no clock itself).
+    std::atomic<std::uint64_t> m_queuedAtMs{0};
+    // Failed starts in a row and when the next start is due; worker only.
+    int m_failedStarts = 0;
+    std::uint64_t m_nextStartMs = 0;
+    // Set by Retry: the worker forgets the failed starts before its next look.
+    std::atomic<bool> m_startNow{false};
+    // The driver endpoint that left a registration unanswered; 0 when none.
+    std::atomic<platform::EndpointHandle> m_unanswered{0};
 
     // Guards the driver endpoint, which the worker refreshes and the main thread reads.
     mutable std::recursive_mutex m_channelLock;

@@ -118,6 +118,13 @@ void ZVirtualDevice::ReconcileDeviceList(const Json::Value& param) {
     }
 }
 
+void ZVirtualDevice::DropDevices() {
+    // The devices were the driver's; with no driver to restart none is connected any more.
+    m_devices.clear();
+    m_awaited.clear();
+    SetCurrentDevice(ZDevInfo());
+}
+
 bool ZVirtualDevice::FindDevice(const std::string& uuid, ZDevInfo* info) const {
     const auto it = m_devices.find(Trim(uuid));
     if (it == m_devices.end()) {

@@ -1,3 +1,4 @@
+#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -264,6 +265,102 @@ TEST_F(DriverTest, TicksQueueNoConnectBehindOneThatWaitsForTheDriver) {
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] { return endpoints.Sent().size() == 2; }));
     device().Stop();
+}
+
+TEST_F(DriverTest, AMissingDriverProgramIsStartedAgainLessAndLessOftenAndRetryStartsAtOnce) {
+    processes.SetStartError(ENOENT);
+    ASSERT_TRUE(device().StartWork());
+    std::vector<std::uint64_t> attempts;
+    const auto tickUntil = [&](std::uint64_t endMs) {
+        while (true) {
+            ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
+            while (attempts.size() < processes.StartedPrograms().size()) {
+                attempts.push_back(loop.NowMs());
+            }
+            if (loop.NowMs() >= endMs) {
+                return;
+            }
+            loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+        }
+    };
+    ASSERT_NO_FATAL_FAILURE(tickUntil(240000));
+    // 2, 4, 8, 16, 32 seconds between the starts, then at most a minute.
+    EXPECT_EQ(attempts, (std::vector<std::uint64_t>{0, 2000, 6000, 14000, 30000, 62000, 122000,
+                                                    182000}));
+    EXPECT_EQ(CurrentDriverStatus().state, DriverState::StartFailed);
+    EXPECT_EQ(CurrentDriverStatus().failure, StartFailure::Missing);
+
+    // "Retry" starts at once, and the waits begin again from two seconds.
+    PostCmdMsg("DriverRetry");
+    loop.RunPending();
+    ASSERT_NO_FATAL_FAILURE(tickUntil(250000));
+    EXPECT_EQ(std::vector<std::uint64_t>(attempts.begin() + 8, attempts.end()),
+              (std::vector<std::uint64_t>{240000, 242000, 246000}));
+
+    // Once the driver is there, a later loss is started again at the next tick.
+    processes.SetStartError(0);
+    endpoints.SetDriver(kDriver);
+    ASSERT_NO_FATAL_FAILURE(tickUntil(256000));
+    endpoints.SetDriver(0);
+    const std::size_t before = attempts.size();
+    ASSERT_NO_FATAL_FAILURE(tickUntil(258000));
+    EXPECT_EQ(attempts.size(), before + 1);
+    device().Stop();
+}
+
+TEST_F(DriverTest, AStoppedDriverIsSentOneRegistrationUntilItSpeaksAgain) {
+    endpoints.SetDriver(kDriver);
+    endpoints.SetAnswers(false);
+    ASSERT_TRUE(device().StartWork());
+    for (int tick = 0; tick < 6; ++tick) {
+        ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
+        loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+    }
+    ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
+    EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{CMD_DRV_Register});
+    EXPECT_FALSE(device().DriverAnswers());
+
+    // It runs again: it answers the registration waiting in its queue with its device list.
+    endpoints.SetAnswers(true);
+    Notify(MSG_DRV_DevList, List({}));
+    EXPECT_TRUE(device().DriverAnswers());
+    loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+    ASSERT_TRUE(loop.RunUntil([&] { return endpoints.Sent().size() == 2; }));
+
+    // A driver that was replaced by another copy is registered with at once.
+    endpoints.Clear();
+    endpoints.SetAnswers(false);
+    ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
+    loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+    ASSERT_TRUE(loop.RunUntil([&] { return !device().DriverAnswers(); }));
+    ASSERT_TRUE(loop.RunUntil([&] { return !device().ConnectPending(); }));
+    endpoints.SetDriver(kDriver + 1);
+    loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+    ASSERT_TRUE(loop.RunUntil([&] { return endpoints.Sent().size() == 2; }));
+    EXPECT_EQ(endpoints.Sent()[1].to, kDriver + 1);
+    device().Stop();
+}
+
+TEST_F(DriverTest, ADriverThatCannotBeStartedAgainTakesItsDevicesWithIt) {
+    Connect();
+    Notify(MSG_DRV_DevList, List({{"A", "VELTRA_T430"}, {"B", "VELTRA_P16"}}));
+    Notify(MSG_DRV_DevInfo, Description("A", "VELTRA_T430"));
+    Notify(MSG_DRV_DevInfo, Description("B", "VELTRA_P16"));
+    ASSERT_EQ(CurDevInfo().UUID, "B");
+    recorder.messages.clear();
+
+    // The driver quits; starting it again fails.
+    endpoints.SetDriver(0);
+    processes.SetStartError(ENOENT);
+    device().ConnectDriver();
+    loop.RunPending();
+    EXPECT_EQ(recorder.Names(),
+              (std::vector<std::string>{"DriverStateChanged", "DevDisConnected"}));
+    std::vector<std::string> uuids{"stale"};
+    GetDeviceUUIDs(&uuids);
+    EXPECT_TRUE(uuids.empty());
+    EXPECT_EQ(CurDevInfo().UUID, "");
+    EXPECT_EQ(tablet.closed, 1);
 }
 
 TEST_F(DriverTest, StopSaysGoodbyeAndEndsTheTicks) {

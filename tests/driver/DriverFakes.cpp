@@ -41,7 +41,12 @@ std::optional<std::int64_t> FakeEndpoints::SendWithin(platform::EndpointHandle t
     }
     std::lock_guard lock(m_lock);
     m_sent.push_back(sent);
-    return 0;
+    return m_answers ? std::optional<std::int64_t>(0) : std::nullopt;
+}
+
+void FakeEndpoints::SetAnswers(bool answers) {
+    std::lock_guard lock(m_lock);
+    m_answers = answers;
 }
 
 void FakeEndpoints::Abandon(platform::EndpointHandle to) {
@@ -90,10 +95,22 @@ void FakeEndpoints::Clear() {
     m_sent.clear();
 }
 
-bool FakeProcesses::Start(const std::string& path, const std::vector<std::string>& args, int*) {
+bool FakeProcesses::Start(const std::string& path, const std::vector<std::string>& args,
+                          int* error) {
     std::lock_guard lock(m_lock);
     m_started.push_back({path, args});
+    if (m_startError != 0) {
+        if (error != nullptr) {
+            *error = m_startError;
+        }
+        return false;
+    }
     return true;
+}
+
+void FakeProcesses::SetStartError(int error) {
+    std::lock_guard lock(m_lock);
+    m_startError = error;
 }
 
 std::vector<FakeProcesses::Started> FakeProcesses::StartedPrograms() {

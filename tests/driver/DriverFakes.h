@@ -51,6 +51,8 @@ public:
     // Runs inside every send before it is recorded, on the sender's thread: a test can hold
     // the sender there as a driver that does not answer would.
     void SetSendHook(std::function<void(const SentMessage&)> hook);
+    // Whether a send gets its reply (as from a driver that runs) or is given up (a stopped one).
+    void SetAnswers(bool answers);
     std::vector<platform::EndpointHandle> Abandoned();
     bool Post(platform::EndpointHandle to, const platform::EndpointMessage& message) override;
 
@@ -65,6 +67,7 @@ private:
     std::vector<SentMessage> m_sent;
     std::vector<platform::EndpointHandle> m_abandoned;
     std::function<void(const SentMessage&)> m_hook;
+    bool m_answers = true;
 };
 
 class FakeProcesses : public platform::IProcesses {
@@ -84,11 +87,15 @@ public:
     bool IsAdministrator() const override { return false; }
     bool Is64BitOs() const override { return true; }
 
+    // Every attempt, including those that failed.
     std::vector<Started> StartedPrograms();
+    // Starts fail with this system error from now on (0: they succeed).
+    void SetStartError(int error);
 
 private:
     std::mutex m_lock;
     std::vector<Started> m_started;
+    int m_startError = 0;
 };
 
 struct FakeDefaults : IDeviceDefaults {

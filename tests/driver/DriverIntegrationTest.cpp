@@ -239,4 +239,33 @@ TEST_F(DriverIntegrationTest, ADriverThatNeverRepliesIsGivenUpAfterTheSendCap) {
     ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Has(CMD_DRV_DisplayChanged); }));
 }
 
+TEST_F(DriverIntegrationTest, AStoppedDriverHasOneRegistrationWaitingWhenItWakes) {
+    ConnectUntilCurrent("B-2");
+    ASSERT_TRUE(loop.RunUntil([&] { return !link->Device().ConnectPending(); }));
+    const pid_t pid = PeerProgram::PidOf(sim.peer.Handle());
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(loop.RunUntil([&] {
+        const std::optional<ProcessStat> stat = ProcessStat::Of(pid);
+        return stat && stat->state == 'T';
+    })) << "the simulator stops";
+    const std::size_t stoppedAt = sim.record.Received().size();
+    // Six ticks while it is stopped: the first registration is given up after the send cap,
+    // the others are not sent.
+    for (int tick = 0; tick < 6; ++tick) {
+        loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+        ASSERT_TRUE(loop.RunUntil([&] { return !link->Device().ConnectPending(); }));
+    }
+    EXPECT_FALSE(link->Device().DriverAnswers());
+    EXPECT_EQ(log.Count("no reply within 1000 ms"), 1);
+
+    ::kill(pid, SIGCONT);
+    // It handles what waited for it and answers with its device list.
+    ASSERT_TRUE(loop.RunUntil([&] { return link->Device().DriverAnswers(); }));
+    EXPECT_EQ(sim.record.Count(CMD_DRV_Register, stoppedAt), 1);
+    // Then the heartbeat goes on as before.
+    loop.Advance(ZVirtualDevice::kConnectIntervalMs);
+    ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Count(CMD_DRV_Register, stoppedAt) == 2; }));
+    EXPECT_EQ(CurDevInfo().UUID, "B-2");
+}
+
 }  // namespace

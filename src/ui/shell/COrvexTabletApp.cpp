@@ -16,6 +16,7 @@
 
 #include "app/CLogFile.h"
 #include "cli/CommandLineRun.h"
+#include "cli/LinkedDevices.h"
 #include "app/CmdMsgHub.h"
 #include "app/SingleInstance.h"
 #include "app/SysUtils.h"
@@ -116,20 +117,8 @@ public:
     ZSettingsDocument& Document() override { return ZSettingsDocument::Instance(); }
     std::string CurrentDeviceType() override { return CurDevInfo().sDevType; }
     void ConfigReplaced() override { PostCmdMsg("DevConfigChanged"); }
-    bool Devices(std::vector<CliDevice>* devices, std::string*) override {
-        std::vector<std::string> uuids;
-        GetDeviceUUIDs(&uuids);
-        for (const std::string& uuid : uuids) {
-            ZDevInfo info;
-            if (DriverFindDevice(uuid, &info)) {
-                devices->push_back(
-                    {uuid, info.sDevType,
-                     DeviceDisplayName({info.sDevType, info.sProductName, info.sProductName_Abroad},
-                                       GetCurrentLanguage()),
-                     uuid == CurDevInfo().UUID});
-            }
-        }
-        return true;
+    bool Devices(std::vector<CliDevice>* devices, std::string* error) override {
+        return LinkedDevices(GetCurrentLanguage(), devices, error);
     }
 };
 
