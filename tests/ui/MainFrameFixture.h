@@ -22,6 +22,7 @@
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "i18n/LanguageTable.h"
+#include "platform/IGlobalHotKey.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
 #include "settings/DeviceCaps.h"
@@ -88,6 +89,22 @@ private:
         platform::EndpointHandle Handle() const override { return kWindow; }
     };
     platform::EndpointReceiver m_receiver;
+};
+
+// The system's global keys, as registered.
+struct RecordingHotKeys : platform::IGlobalHotKey {
+    struct Registration {
+        std::uint32_t modifiers = 0;
+        std::uint32_t key = 0;
+        std::function<void()> pressed;
+    };
+    std::map<std::string, Registration> registered;
+    bool Register(const std::string& name, std::uint32_t modifiers, std::uint32_t key,
+                  std::function<void()> pressed, std::string*) override {
+        registered[name] = {modifiers, key, std::move(pressed)};
+        return true;
+    }
+    void Unregister(const std::string& name) override { registered.erase(name); }
 };
 
 struct FakeProfiles : IProfileStore {
@@ -172,6 +189,7 @@ protected:
         };
         services.adPictures = [this] { return adPictures; };
         services.openAddress = [this](const std::string& address) { opened.push_back(address); };
+        services.system.hotKey = &hotKeys;
         window = std::make_unique<ZMainFrame2>(std::move(services));
         window->Create();
         if (showNow) {
@@ -213,6 +231,7 @@ protected:
     std::vector<std::string> installed;
     std::vector<std::pair<std::string, std::string>> runningApps;
     QString browsed;
+    RecordingHotKeys hotKeys;
     std::unique_ptr<ZMainFrame2> window;
 };
 

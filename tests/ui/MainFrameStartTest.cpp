@@ -1,6 +1,7 @@
 // How the window starts: into the tray with nothing built, with --show, and pages built on
 // first show that catch up with a device which connected before them.
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include "ui/controls/ZKeyOption.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/tablet/ZDigitalPlatePage.h"
+#include "ui/pages/system/ZSysSettingPage.h"
 #include "ui/shell/ZLazyPage.h"
 #include "ui/shell/ZTopBar.h"
 
@@ -47,6 +49,27 @@ TEST_F(MainFrameTrayStartTest, NothingIsBuiltUntilShownAndThenTheContentShowsWha
     Disconnect();
     EXPECT_EQ(window->OuterIndex(), 0);
     EXPECT_TRUE(Find<QLabel>("CLableUI_MyDev")->text().isEmpty());
+}
+
+TEST_F(MainFrameTrayStartTest, TheShowKeyWorksBeforeTheSettingsPageIsEverBuilt) {
+    EXPECT_EQ(window->findChild<ZSysSettingPage*>(), nullptr);
+    ASSERT_EQ(hotKeys.registered.count("ShowMainWnd"), 1u);
+    EXPECT_EQ(hotKeys.registered["ShowMainWnd"].modifiers, 3u) << "Ctrl + Alt";
+    EXPECT_EQ(hotKeys.registered["ShowMainWnd"].key, static_cast<std::uint32_t>('H'));
+    EXPECT_FALSE(window->isVisible());
+    hotKeys.registered["ShowMainWnd"].pressed();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->findChild<ZSysSettingPage*>(), nullptr) << "showing builds the pen page";
+
+    // The settings page, built later, shows the key registered at start.
+    window->SystemPage();
+    auto* field = Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), "Ctrl + Alt + H");
+
+    // The key goes with the window.
+    window.reset();
+    EXPECT_EQ(hotKeys.registered.count("ShowMainWnd"), 0u);
 }
 
 TEST_F(MainFrameTrayStartTest, ADisconnectBeforeTheFirstShowLeavesTheNoDevicePage) {

@@ -24,6 +24,7 @@
 #include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IGlobalHotKey.h"
+#include "system/ShowHotKey.h"
 #include "platform/ManualMainLoop.h"
 #include "platform/posix/PosixAutostart.h"
 #include "settings/AppConfig.h"
@@ -134,8 +135,11 @@ protected:
         SysPageServices services;
         services.autostart = &autostart;
         services.executablePath = "/opt/veltra/TabletSettings";
+        // The show key as the main window registers it at start.
+        showKey = std::make_unique<syspage::ShowHotKey>(&hotKey, [this] { ++shows; });
+        showKey->RegisterStored();
         services.hotKey = &hotKey;
-        services.showMainWindow = [this] { ++shows; };
+        services.showHotKey = showKey.get();
         services.exportSettings = [this](const std::string& path, std::string* reason) {
             if (document->ExportSettingsDocument(path)) return true;
             *reason = syspage::WriteFailureReason(path);
@@ -215,6 +219,7 @@ protected:
     std::unique_ptr<ZDeviceEvents> deviceEvents;
     platform::posix::PosixAutostart autostart;
     FakeHotKey hotKey;
+    std::unique_ptr<syspage::ShowHotKey> showKey;
     int shows = 0;
     int diagnoses = 0;
     std::vector<std::pair<std::string, std::string>> started;
@@ -327,6 +332,15 @@ TEST_F(SysSettingPageTest, AStoredHotKeyIsRegisteredAtStart) {
     Build();
     EXPECT_EQ(Edit(), "Alt + Win + F1");
     EXPECT_EQ(hotKey.registered["ShowMainWnd"].modifiers, 9u);
+}
+
+TEST_F(SysSettingPageTest, AStoredKeyThatCannotBeRegisteredShowsTheConflict) {
+    AppSettings::Instance().SetHotKey(false, true, false, false, 'J');
+    hotKey.taken.push_back({2u, static_cast<std::uint32_t>('J')});
+    Build();
+    EXPECT_EQ(Edit().toStdString(), Translate("热键冲突，请重新设定"));
+    EXPECT_EQ(hotKey.registered.count("ShowMainWnd"), 0u);
+    EXPECT_EQ(StoredSettings()["HotKey"]["Key"].asInt(), 'J') << "the user's choice is kept";
 }
 
 TEST_F(SysSettingPageTest, ExportNamesTheFileWithTheBackupExtension) {

@@ -15,6 +15,7 @@
 #include "app/SysUtils.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IGlobalHotKey.h"
+#include "system/ShowHotKey.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
@@ -104,7 +105,10 @@ protected:
 TEST_F(SystemScreenshots, SystemPageTabs) {
     AnyHotKey hotKey;
     SysPageServices services;
+    syspage::ShowHotKey showKey(&hotKey, [] {});
+    showKey.RegisterStored();
     services.hotKey = &hotKey;
+    services.showHotKey = &showKey;
     services.version = "1.0.0.0";
     // A few automatic backups on the backup tab.
     services.listBackups = [] {

@@ -368,7 +368,6 @@ int COrvexTabletApp::Run() {
     system.autostart = d.system.autostart.get();
     system.executablePath = folders.ExecutablePath();
     system.hotKey = &hotKey;
-    system.showMainWindow = [&window] { window->ShowWindow(); };
     ZSettingsDocument& document = bridge.Document();
     system.exportSettings = [&document](const std::string& path, std::string* reason) {
         if (document.ExportSettingsDocument(path)) {

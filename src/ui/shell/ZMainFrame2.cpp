@@ -27,6 +27,7 @@
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
 #include "ui/dialogs/ZUpdateDlg.h"
+#include "system/ShowHotKey.h"
 
 namespace {
 
@@ -85,6 +86,11 @@ void ZMainFrame2::InitWindow() {
     const std::string offline = AppConfig::Instance().GetOfflineIcon();
     m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
     BuildTray();
+    // The show key works from the start, whether or not the settings page is ever built.
+    m_showKey = std::make_unique<syspage::ShowHotKey>(m_services.system.hotKey,
+                                                      [this] { ShowWindow(); });
+    m_showKey->RegisterStored();
+    m_services.system.showHotKey = m_showKey.get();
 
     // 5. The pen page first.
     SelectPage(kPenPage);

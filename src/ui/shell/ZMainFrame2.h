@@ -34,6 +34,9 @@ class ZMenuUI;
 class ZTopBar;
 class ZSystemTabPage;
 class ZUpdateDlg;
+namespace syspage {
+class ShowHotKey;
+}
 
 class ZMainFrame2 : public ZBaseDialog, public ICmdMsgHandler, public ITimer {
     Q_OBJECT
@@ -128,6 +131,8 @@ private:
 
     MainFrameServices m_services;
     std::unique_ptr<platform::IEndpoint> m_endpoint;
+    // The global key that shows this window, registered as the window is made.
+    std::unique_ptr<syspage::ShowHotKey> m_showKey;
 
     QWidget* m_root = nullptr;
     Page m_startPage = kPenPage;

@@ -15,12 +15,18 @@ class IGlobalHotKey;
 class IInputHook;
 }  // namespace platform
 
+namespace syspage {
+class ShowHotKey;
+}  // namespace syspage
+
 struct SysPageServices {
     platform::IAutostart* autostart = nullptr;
     std::string executablePath;  // what the autostart entry starts
+    // The system's global keys; the main window registers its show key there at start.
     platform::IGlobalHotKey* hotKey = nullptr;
+    // That show key, which the page shows and changes (set by the main window).
+    syspage::ShowHotKey* showHotKey = nullptr;
     platform::IInputHook* keyHook = nullptr;  // keys of the hot key field while it has the focus
-    std::function<void()> showMainWindow;
 
     // Backup, restore and reset of the settings document; on failure *reason is the system's
     // text for what went wrong.

@@ -22,7 +22,7 @@
 #include "i18n/LanguageTable.h"
 #include "keys/VirtualKeyMap.h"
 #include "platform/IAutostart.h"
-#include "platform/IGlobalHotKey.h"
+#include "system/ShowHotKey.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DeviceCaps.h"
@@ -278,15 +278,8 @@ QWidget* ZSysSettingPage::BuildAbout() {
 void ZSysSettingPage::Initialise() {
     SelectTab(0);
     AppSettings& settings = AppSettings::Instance();
-    syspage::HotKey stored;
-    int key = 0;
-    if (settings.GetHotKey(&stored.shift, &stored.ctrl, &stored.alt, &stored.win, &key) &&
-        key > 0 && key < 256) {
-        stored.key = static_cast<std::uint32_t>(key);
-    } else {
-        stored = syspage::DefaultHotKey();
-    }
-    SetHotKey(stored);
+    // The show key was registered at start; the page shows what came of it.
+    ShowHotKeyState();
     // Autostart is a per-user entry here: no elevation is needed, so the option is always on.
     m_autostart->setChecked(m_services.autostart != nullptr &&
                             IsAutostart(*m_services.autostart, m_services.executablePath));
@@ -353,29 +346,19 @@ void ZSysSettingPage::OnAutostart(bool on) {
 }
 
 bool ZSysSettingPage::SetHotKey(const syspage::HotKey& hotKey) {
-    const QString text = QString::fromStdString(
-        syspage::HotKeyText(hotKey, [](std::uint32_t vk) { return KeyText(vk).toStdString(); }));
-    std::string error = "no global hot key service";
-    const bool registered =
-        m_services.hotKey != nullptr && m_services.hotKey->Register(
-                                            kHotKeyName, hotKey.Modifiers(), hotKey.key,
-                                            [this] {
-                                                if (m_services.showMainWindow) {
-                                                    m_services.showMainWindow();
-                                                }
-                                            },
-                                            &error);
-    if (!registered) {
-        AppLog().Write("SysSetting: the hot key " + text.toStdString() +
-                       " cannot be registered: " + error);
+    const bool registered = m_services.showHotKey != nullptr && m_services.showHotKey->Change(hotKey);
+    ShowHotKeyState();
+    return registered;
+}
+
+void ZSysSettingPage::ShowHotKeyState() {
+    if (m_services.showHotKey == nullptr || !m_services.showHotKey->Registered()) {
         m_hotKeyEdit->setText(UiText::Tr("热键冲突，请重新设定"));
-        return false;
+        return;
     }
-    m_hotKeyEdit->setText(text);
+    m_hotKeyEdit->setText(QString::fromStdString(syspage::HotKeyText(
+        m_services.showHotKey->Key(), [](std::uint32_t vk) { return KeyText(vk).toStdString(); })));
     m_hotKeyEdit->end(false);
-    AppSettings::Instance().SetHotKey(hotKey.shift, hotKey.ctrl, hotKey.alt, hotKey.win,
-                                      static_cast<int>(hotKey.key));
-    return true;
 }
 
 void ZSysSettingPage::OnHotKeyInput(const platform::InputEvent& event) {

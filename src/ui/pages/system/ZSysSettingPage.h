@@ -25,8 +25,6 @@ class ZSysSettingPage : public QWidget, public ICmdMsgHandler {
     Q_OBJECT
 
 public:
-    static constexpr const char* kHotKeyName = "ShowMainWnd";
-
     ZSysSettingPage(QWidget* parent, SysPageServices services);
     ~ZSysSettingPage() override;
 
@@ -34,8 +32,8 @@ public:
 
     void SelectTab(int index);
     int CurrentTab() const;
-    // Algorithm of the hot key: shows, registers and stores the combination; the conflict
-    // text and nothing stored when it cannot be registered.
+    // Moves the show key to the combination and shows it; the conflict text and nothing
+    // stored when it cannot be registered.
     bool SetHotKey(const syspage::HotKey& hotKey);
     // A key of the hot key field, as the keyboard hook reports it.
     void OnHotKeyInput(const platform::InputEvent& event);
@@ -53,6 +51,8 @@ private:
     QWidget* BuildDevice();
     QWidget* BuildAbout();
     void Initialise();
+    // The show key in the field, or the conflict text when it is not registered.
+    void ShowHotKeyState();
     void FillLanguages(std::uint32_t allowedMask);
     void OnLanguageChosen(int index);
     void OnAutostart(bool on);
