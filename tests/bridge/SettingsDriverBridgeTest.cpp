@@ -281,8 +281,12 @@ TEST_P(TwoDevicesTest, EverySectionGetsTheDefaultCurveOfItsOwnPenEveryTime) {
         const std::string first = last == devices[0].uuid ? devices[1].uuid : devices[0].uuid;
         EXPECT_EQ(order, (std::vector<std::string>{"8 " + first, "8 " + last, "4 " + last}));
 
+        // The next round's simulator starts once this one has ended (it holds its lock until
+        // then, and a second copy leaves at once).
+        const pid_t pid = PeerProgram::PidOf(sim.peer.Handle());
         sim.Shutdown();
         bridge.reset();
+        ASSERT_TRUE(loop.RunUntil([&] { return processes.ExitCode(pid).has_value(); }));
     }
 }
 

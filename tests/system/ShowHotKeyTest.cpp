@@ -1,15 +1,16 @@
 // The show key of the main window: registered from the stored setting at start, moved and
 // stored by the settings page.
 #include <gtest/gtest.h>
+#include <json/reader.h>
 
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/IGlobalHotKey.h"
 #include "settings/AppSettings.h"
-#include "settings/JsonRead.h"
 #include "app/SysUtils.h"
 #include "support/TempDir.h"
 #include "system/ShowHotKey.h"
@@ -53,7 +54,9 @@ protected:
         std::string text;
         Json::Value value;
         if (ReadWholeFile(dir / "Setting.json", &text)) {
-            ParseJsonText(text, &value);
+            std::istringstream in(text);
+            std::string errors;
+            Json::parseFromStream(Json::CharReaderBuilder(), in, &value, &errors);
         }
         return value["HotKey"];
     }
