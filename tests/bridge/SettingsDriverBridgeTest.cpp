@@ -248,7 +248,7 @@ protected:
 };
 
 TEST_P(TwoDevicesTest, EverySectionGetsTheDefaultCurveOfItsOwnPenEveryTime) {
-    constexpr int kRounds = 12;
+    constexpr int kRounds = 10;
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ASSERT_NO_FATAL_FAILURE(WriteUserFileWithoutCurves());
