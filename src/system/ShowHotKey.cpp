@@ -40,15 +40,14 @@ bool ShowHotKey::Change(const HotKey& hotKey) {
 bool ShowHotKey::Register(const HotKey& hotKey) {
     m_key = hotKey;
     std::string error = "no global hot key service";
-    m_registered = m_service != nullptr &&
-                   m_service->Register(
-                       kName, hotKey.Modifiers(), hotKey.key,
-                       [this] {
-                           if (m_show) {
-                               m_show();
-                           }
-                       },
-                       &error);
+    m_registered = m_service != nullptr && m_service->Register(
+                                               kName, hotKey.Modifiers(), hotKey.key,
+                                               [this] {
+                                                   if (m_show) {
+                                                       m_show();
+                                                   }
+                                               },
+                                               &error);
     if (!m_registered) {
         AppLog().Write("the hot key (modifiers " + std::to_string(hotKey.Modifiers()) + ", key " +
                        std::to_string(hotKey.key) + ") cannot be registered: " + error);

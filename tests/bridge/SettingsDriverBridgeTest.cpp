@@ -180,8 +180,7 @@ TEST_F(SettingsDriverBridgeTest, APluggedDeviceGetsItsFactorySectionAndAWriteRel
 // without a pressure curve. The devices are described one after the other and the last one
 // becomes current; each section must get the default curve of its own pen, whichever device
 // ends up current, and the driver must be told once, after the repairs.
-class TwoDevicesTest : public SettingsDriverBridgeTest,
-                       public ::testing::WithParamInterface<bool> {
+class TwoDevicesTest : public SettingsDriverBridgeTest, public ::testing::WithParamInterface<bool> {
 protected:
     struct Device {
         std::string uuid;

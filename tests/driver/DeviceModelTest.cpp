@@ -84,14 +84,20 @@ TEST_F(DeviceModelTest, EveryDescribedDeviceIsRepairedAndTheDriverReloadsOnceAft
 
     // A description that never comes holds the reload up until the next device list at most.
     defaults.lacking = {"VELTRA_P16"};
-    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"}, {"Q", "VELTRA_T430"}, {"R", "VELTRA_P16"},
-                                  {"S", "VELTRA_T430"}, {"T", "VELTRA_T430"},
+    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"},
+                                  {"Q", "VELTRA_T430"},
+                                  {"R", "VELTRA_P16"},
+                                  {"S", "VELTRA_T430"},
+                                  {"T", "VELTRA_T430"},
                                   {"W", "VELTRA_T860W"}}));
     endpoints.Clear();
     Describe("R", "VELTRA_P16");
     EXPECT_EQ(sent(), (Commands{{CMD_DRV_SelectDevice, "R"}}));
-    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"}, {"Q", "VELTRA_T430"}, {"R", "VELTRA_P16"},
-                                  {"T", "VELTRA_T430"}, {"W", "VELTRA_T860W"}}));
+    Notify(MSG_DRV_DevList, List({{"P", "VELTRA_P16"},
+                                  {"Q", "VELTRA_T430"},
+                                  {"R", "VELTRA_P16"},
+                                  {"T", "VELTRA_T430"},
+                                  {"W", "VELTRA_T860W"}}));
     EXPECT_EQ(sent(), (Commands{{CMD_DRV_ReloadConfig, "R"}}));
 }
 

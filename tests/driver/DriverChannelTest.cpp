@@ -285,8 +285,8 @@ TEST_F(DriverTest, AMissingDriverProgramIsStartedAgainLessAndLessOftenAndRetrySt
     };
     ASSERT_NO_FATAL_FAILURE(tickUntil(240000));
     // 2, 4, 8, 16, 32 seconds between the starts, then at most a minute.
-    EXPECT_EQ(attempts, (std::vector<std::uint64_t>{0, 2000, 6000, 14000, 30000, 62000, 122000,
-                                                    182000}));
+    EXPECT_EQ(attempts,
+              (std::vector<std::uint64_t>{0, 2000, 6000, 14000, 30000, 62000, 122000, 182000}));
     EXPECT_EQ(CurrentDriverStatus().state, DriverState::StartFailed);
     EXPECT_EQ(CurrentDriverStatus().failure, StartFailure::Missing);
 

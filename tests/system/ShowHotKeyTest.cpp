@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "app/SysUtils.h"
 #include "platform/IGlobalHotKey.h"
 #include "settings/AppSettings.h"
-#include "app/SysUtils.h"
 #include "support/TempDir.h"
 #include "system/ShowHotKey.h"
 

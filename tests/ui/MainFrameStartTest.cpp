@@ -9,8 +9,8 @@
 #include "MainFrameFixture.h"
 #include "ui/controls/ZKeyOption.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
-#include "ui/pages/tablet/ZDigitalPlatePage.h"
 #include "ui/pages/system/ZSysSettingPage.h"
+#include "ui/pages/tablet/ZDigitalPlatePage.h"
 #include "ui/shell/ZLazyPage.h"
 #include "ui/shell/ZTopBar.h"
 

@@ -24,7 +24,6 @@
 #include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 #include "platform/IGlobalHotKey.h"
-#include "system/ShowHotKey.h"
 #include "platform/ManualMainLoop.h"
 #include "platform/posix/PosixAutostart.h"
 #include "settings/AppConfig.h"
@@ -35,6 +34,7 @@
 #include "settings/ZSettingsDocument.h"
 #include "support/TempDir.h"
 #include "system/HiddenWords.h"
+#include "system/ShowHotKey.h"
 #include "ui/pages/system/ZSysSettingPage.h"
 #include "update/ProgramVersion.h"
 

@@ -17,17 +17,17 @@
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
 #include "settings/AppConfig.h"
-#include "ui/shell/MainFrameLook.h"
+#include "system/ShowHotKey.h"
 #include "ui/controls/UiText.h"
+#include "ui/controls/ZMenuUI.h"
 #include "ui/dialogs/ZAppListDlg.h"
+#include "ui/dialogs/ZScreenCalibrateDlg.h"
+#include "ui/dialogs/ZUpdateDlg.h"
+#include "ui/overlays/ZKeyOverlays.h"
+#include "ui/shell/MainFrameLook.h"
 #include "ui/shell/ZBottomBar.h"
 #include "ui/shell/ZDevListPanel.h"
-#include "ui/overlays/ZKeyOverlays.h"
-#include "ui/controls/ZMenuUI.h"
-#include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
-#include "ui/dialogs/ZUpdateDlg.h"
-#include "system/ShowHotKey.h"
 
 namespace {
 
@@ -87,8 +87,8 @@ void ZMainFrame2::InitWindow() {
     m_offlineIcon = offline.empty() ? MainFrameLook::ProgramIcon(false) : QIcon(QString::fromStdString(offline));
     BuildTray();
     // The show key works from the start, whether or not the settings page is ever built.
-    m_showKey = std::make_unique<syspage::ShowHotKey>(m_services.system.hotKey,
-                                                      [this] { ShowWindow(); });
+    m_showKey =
+        std::make_unique<syspage::ShowHotKey>(m_services.system.hotKey, [this] { ShowWindow(); });
     m_showKey->RegisterStored();
     m_services.system.showHotKey = m_showKey.get();
 

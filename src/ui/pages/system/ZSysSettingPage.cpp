@@ -22,11 +22,11 @@
 #include "i18n/LanguageTable.h"
 #include "keys/VirtualKeyMap.h"
 #include "platform/IAutostart.h"
-#include "system/ShowHotKey.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DeviceCaps.h"
 #include "settings/KeyNames.h"
+#include "system/ShowHotKey.h"
 #include "system/SysSettingRules.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZKeyboardHook.h"
@@ -346,7 +346,8 @@ void ZSysSettingPage::OnAutostart(bool on) {
 }
 
 bool ZSysSettingPage::SetHotKey(const syspage::HotKey& hotKey) {
-    const bool registered = m_services.showHotKey != nullptr && m_services.showHotKey->Change(hotKey);
+    const bool registered =
+        m_services.showHotKey != nullptr && m_services.showHotKey->Change(hotKey);
     ShowHotKeyState();
     return registered;
 }
