@@ -18,16 +18,16 @@
 #include "driver/DriverProtocol.h"
 #include "settings/AppConfig.h"
 #include "system/ShowHotKey.h"
-#include "ui/controls/UiText.h"
-#include "ui/controls/ZMenuUI.h"
-#include "ui/dialogs/ZAppListDlg.h"
-#include "ui/dialogs/ZScreenCalibrateDlg.h"
-#include "ui/dialogs/ZUpdateDlg.h"
-#include "ui/overlays/ZKeyOverlays.h"
 #include "ui/shell/MainFrameLook.h"
+#include "ui/controls/UiText.h"
+#include "ui/dialogs/ZAppListDlg.h"
 #include "ui/shell/ZBottomBar.h"
 #include "ui/shell/ZDevListPanel.h"
+#include "ui/overlays/ZKeyOverlays.h"
+#include "ui/controls/ZMenuUI.h"
+#include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
+#include "ui/dialogs/ZUpdateDlg.h"
 
 namespace {
 
