@@ -23,8 +23,14 @@ constexpr const char* kDamaged = "数据包已损坏：";
 constexpr const char* kTables[] = {kCapabilityTableEntry, kLayoutTableEntry, "EKeySetting.dt"};
 
 std::string ZipCode(std::uint32_t code) {
-    char text[32];
-    std::snprintf(text, sizeof(text), " (archive error 0x%X)", code);
+    // The reader's own errors are negative numbers; the others are flags, shown in hex.
+    const auto value = static_cast<std::int32_t>(code);
+    char text[40];
+    if (value < 0) {
+        std::snprintf(text, sizeof(text), " (archive error %d)", value);
+    } else {
+        std::snprintf(text, sizeof(text), " (archive error 0x%X)", code);
+    }
     return text;
 }
 

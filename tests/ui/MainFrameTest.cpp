@@ -453,21 +453,14 @@ TEST_F(MainFrameTest, AnInstallerAddressThatIsNotHttpsIsNotOffered) {
 // the close button, without a question, and leaves no partial file.
 TEST_F(MainFrameTest, ALaterOfferKeepsTheFinishedDownloadAndADownloadCanBeGivenUp) {
     const std::string installer(64 * 1024, 'I');
-    std::atomic<bool> hang{false};
     LocalHttpsServer server(
         [&](const std::string&, std::size_t) {
             LocalHttpsServer::Response response;
             response.body = installer;
-            if (hang) {
-                response.cutAfter = 1024;
-                response.hang = true;
-            }
             return response;
         },
         dir / "server.pem");
-    update::CurlTransferSettings settings{server.CertificateFile()};
-    settings.stallSeconds = 3600;  // only the cancel can end a hanging download in time
-    update::CurlInstallerTransfer curl(settings);
+    update::CurlInstallerTransfer curl({server.CertificateFile()});
     transfer.inner = &curl;
     Json::Value offer;
     offer["DownURL"] = server.Url("/dl/tablet-2.deb");
@@ -501,20 +494,33 @@ TEST_F(MainFrameTest, ALaterOfferKeepsTheFinishedDownloadAndADownloadCanBeGivenU
     EXPECT_EQ(server.Targets().size(), 1u) << "OK installed; nothing was downloaded again";
 
     // A newer version is offered; its download hangs and is given up on, first with Cancel,
-    // then with the close button.
-    hang = true;
-    offer["DownURL"] = server.Url("/dl/tablet-3.deb");
-    offer["Version"] = "3.0.0.0";
+    // then with the close button. (The server answers one connection at a time: each hanging
+    // download gets a server of its own.)
     const std::string partial = dir / "installers/tablet-3.deb.temp";
+    int round = 0;
     for (const char* button : {"ZUpdateDlg_ButtonUI_CancelDownload", "ButtonUI_Close"}) {
         SCOPED_TRACE(button);
-        const std::size_t requests = server.Targets().size();
+        LocalHttpsServer hanging(
+            [&](const std::string&, std::size_t) {
+                LocalHttpsServer::Response response;
+                response.body = installer;
+                response.cutAfter = 1024;
+                response.hang = true;
+                return response;
+            },
+            dir / ("hanging" + std::to_string(++round) + ".pem"));
+        update::CurlTransferSettings settings{hanging.CertificateFile()};
+        settings.stallSeconds = 3600;  // only the cancel can end this download in time
+        update::CurlInstallerTransfer hangingCurl(settings);
+        transfer.inner = &hangingCurl;
+        offer["DownURL"] = hanging.Url("/dl/tablet-3.deb");
+        offer["Version"] = "3.0.0.0";
         PostCmdMsg("AppNeedUpdate", offer);
         loop.RunPending();
         ASSERT_EQ(dialog->CurrentPage(), ZUpdateDlg::kOfferPage);
         QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
         ASSERT_EQ(dialog->CurrentPage(), ZUpdateDlg::kDownloadPage);
-        ASSERT_TRUE(WaitUntil([&] { return server.Targets().size() > requests; }));
+        ASSERT_TRUE(WaitUntil([&] { return !hanging.Targets().empty(); }));
         QTest::mouseClick(VisibleButton(dialog, button), Qt::LeftButton);
         EXPECT_FALSE(dialog->isVisible()) << "closed without a question";
         EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
@@ -525,6 +531,7 @@ TEST_F(MainFrameTest, ALaterOfferKeepsTheFinishedDownloadAndADownloadCanBeGivenU
         EXPECT_FALSE(FileExists(dir / "installers/tablet-3.deb"));
         loop.RunPending();
         EXPECT_NE(dialog->CurrentPage(), ZUpdateDlg::kFailedPage);
+        transfer.inner = &curl;
     }
     // The installer of version 2 was not touched by the downloads given up on.
     EXPECT_TRUE(FileExists(dir / "installers/tablet-2.deb"));
