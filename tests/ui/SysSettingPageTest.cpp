@@ -457,6 +457,41 @@ TEST_F(SysSettingPageTest, FirmwareTextAndTheDisplayToolBox) {
               "Json={\\@BrandName\\@:\\@Veltra\\@,\\@LangName\\@:\\@English\\@}JsonEnd");
 }
 
+// The About tab's update line: "the latest version" only after a check that found it so; a
+// check that learnt nothing says why, and a brand without an update address says so at once.
+TEST_F(SysSettingPageTest, TheAboutTabSaysTheLatestVersionOnlyAfterACheckThatSucceeded) {
+    Build();
+    auto* line = Find<QLabel>("ZSysSettingPage_CLabelUI_NoNewVersion");
+    // The shipped brand configuration names no update address.
+    EXPECT_EQ(line->text(), "No update address is configured");
+    EXPECT_TRUE(Find<QPushButton>("ZSysSettingPage_CButtonUI_CheckUpdata")->isHidden());
+    const auto failed = [](const char* reason) {
+        Json::Value payload(Json::objectValue);
+        payload["SenderID"] = 0;
+        payload["ControlParam"] = "SILENCE";
+        payload["Reason"] = reason;
+        return payload;
+    };
+    struct Case {
+        const char* message;
+        Json::Value payload;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"AppUpdateCheckFailed", failed("TimedOut"), "The update check timed out"},
+        {"AppNotNeedUpdate", Json::Value(0), "You are using the latest version"},
+        {"AppUpdateCheckFailed", failed("Unreachable"), "Failed to connect to the server"},
+        {"AppUpdateCheckFailed", failed("BadManifest"), "The update check failed"},
+        {"AppUpdateCheckFailed", failed("NoAddress"), "No update address is configured"},
+        {"AppNeedUpdate", failed(""), ""},
+    };
+    for (const Case& c : cases) {
+        PostCmdMsg(c.message, c.payload);
+        loop.RunPending();
+        EXPECT_EQ(line->text().toStdString(), c.text) << c.message;
+    }
+}
+
 TEST_F(SysSettingPageTest, HiddenWordsWithABufferThatNeverPassesThirteen) {
     Build();
     for (char c : std::string("QWERTYUIOPASDFGHJ")) {

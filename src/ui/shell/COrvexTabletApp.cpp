@@ -38,6 +38,7 @@
 #include "settings/DeviceDisplayName.h"
 #include "settings/DeviceLayout.h"
 #include "settings/EmbeddedResources.h"
+#include "settings/DataPackStatus.h"
 #include "settings/ResourcePack.h"
 #include "settings/ZSettingsDocument.h"
 #include "settings/ZSettingsDriverBridge.h"
@@ -213,8 +214,7 @@ std::future<void> COrvexTabletApp::PreloadTables(platform::System& system, std::
         });
     return std::async(policy, [programFolder, sources = std::move(sources)] {
         LoadLanguageTable(sources);
-        LoadCapabilityTable(programFolder);
-        LoadLayoutTable(programFolder);
+        LoadDeviceTables(programFolder);
     });
 }
 
@@ -298,15 +298,20 @@ int COrvexTabletApp::Run() {
     // 9. The log, with the version this copy runs.
     AppLog().Open(AppLog().NewLogPath(dataFolder + "/Log"));
     AppLog().Write(std::string("版本号:") + update::kProgramVersion);
+    if (const DataPackProblem& pack = CurrentDataPackProblem(); !pack.Empty()) {
+        AppLog().Write(pack.LogLine());
+    }
 
     d.probe.Mark("log");
     // 10. The companion server link, which also runs the update checks on its worker.
     const AppConfig& brand = AppConfig::Instance();
     std::unique_ptr<update::UpdateFetcher> fetcher = update::UpdateFetcher::MakeDefault();
+    const std::string installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
     update::ZUpdateCheck updateCheck(
         update::UpdateCheckSettings{brand.GetUpdateDescUrl(), update::kProgramVersion,
                                     folders.ExecutablePath(),
-                                    update::RegionCodeFromLocaleName(platform::UserLocaleName())},
+                                    update::RegionCodeFromLocaleName(platform::UserLocaleName()),
+                                    installerFolder},
         *fetcher, AppLog());
     CompanionEndpoints companionTransport(d.endpoints);
     ZUser user(ZUserSettings{brand.GetBrandName(), brand.GetAdUrl(), brand.GetServerUrl(),
@@ -354,10 +359,8 @@ int COrvexTabletApp::Run() {
         return pictures;
     };
     services.openAddress = [&d](const std::string& address) {
-        platform::ShellRequest request;
-        request.file = address;
-        if (!ShellStart(*d.system.processes, request)) {
-            AppLog().Write("cannot open " + address);
+        if (!OpenWebAddress(*d.system.processes, address)) {
+            AppLog().Write("cannot open " + address + " as a web address");
         }
     };
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
@@ -413,9 +416,9 @@ int COrvexTabletApp::Run() {
     system.queueDiagnose = [&user] { user.QueueDiagnose(); };
     system.checkUpdate = [&user](std::int64_t sender) { user.QueueUpdateCheck(sender, ""); };
     system.openUrl = [&d](const std::string& url) {
-        platform::ShellRequest request;
-        request.file = url;
-        ShellStart(*d.system.processes, request);
+        if (!OpenWebAddress(*d.system.processes, url)) {
+            AppLog().Write("cannot open " + url + " as a web address");
+        }
     };
     system.startProgram = [&d](const std::string& path, const std::string& argument) {
         int error = 0;
@@ -425,7 +428,7 @@ int COrvexTabletApp::Run() {
     };
     update::CurlInstallerTransfer installerTransfer;
     services.installerTransfer = &installerTransfer;
-    services.installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
+    services.installerFolder = installerFolder;
     services.openFile = [&d](const std::string& path) {
         platform::ShellRequest request;
         request.file = path;

@@ -16,6 +16,7 @@
 #include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
+#include "driver/NoDeviceStatus.h"
 #include "settings/AppConfig.h"
 #include "system/ShowHotKey.h"
 #include "ui/shell/MainFrameLook.h"
@@ -28,6 +29,7 @@
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
 #include "ui/dialogs/ZUpdateDlg.h"
+#include "update/ZUpdateSession.h"
 
 namespace {
 
@@ -370,10 +372,12 @@ void ZMainFrame2::UpdateTrayTip() {
         return;
     }
     QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
-    const DriverStatusText text =
-        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
-    if (!text.source.empty()) {
-        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    const NoDeviceStatusText text = DescribeNoDevice(
+        CurrentDriverStatus(), !CurDevInfo().UUID.empty(), CurrentDataPackProblem());
+    for (const DriverStatusText& line : {text.driver, text.pack}) {
+        if (!line.source.empty()) {
+            tip += "\n" + UiText::Tr(line.source) + QString::fromStdString(line.detail);
+        }
     }
     m_tray->setToolTip(tip);
 }
@@ -466,8 +470,13 @@ void ZMainFrame2::AddApplication() {
 }
 
 void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
-    if (!payload.isObject() || !payload["DownURL"].isString() ||
-        m_services.installerTransfer == nullptr) {
+    if (m_services.installerTransfer == nullptr) {
+        return;
+    }
+    update::UpdateOffer offer;
+    std::string error;
+    if (!update::ReadUpdateOffer(payload, &offer, &error)) {
+        AppLog().Write("Update: not offered: " + error);
         return;
     }
     if (!m_updateDlg) {
@@ -475,7 +484,5 @@ void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
             m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
             m_services.openFile});
     }
-    const Json::Value& size = payload["DownSize"];
-    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
-                            size.isIntegral() ? size.asLargestInt() : 0);
+    m_updateDlg->ShowUpdate(offer);
 }
