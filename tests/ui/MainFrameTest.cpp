@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -325,6 +326,48 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
     EXPECT_EQ(combo->count(), 1);
     EXPECT_EQ(CurrentProfileIndex(), -1);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
+}
+
+// An import, a restore or a reset (from the system page or the command line) replaces the
+// profiles; the application list follows the message that announces it.
+TEST_F(MainFrameTest, TheApplicationListFollowsAReplacedDocument) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    auto* combo = Find<QComboBox>("CComboUI_AppList");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 1);
+
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita", "/usr/bin/gimp"};
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    loop.RunPending();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    SetCurrentProfileIndex(1);  // gimp chosen
+    loop.RunPending();
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita"};
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    loop.RunPending();
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(CurrentProfileIndex(), -1) << "the chosen profile is gone";
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(MainFrameTest, AChangeThatCannotBeSavedIsSaidWithoutBlockingTheWindow) {
+    PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: No space left"));
+    loop.RunPending();
+    auto* box = Find<QMessageBox>("ZMainFrame2_SaveFailed");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->text(), "The settings could not be saved");
+    EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: No space left");
+    EXPECT_FALSE(box->accessibleName().isEmpty());
+
+    PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: Read-only"));
+    loop.RunPending();
+    EXPECT_EQ(window->findChildren<QMessageBox*>("ZMainFrame2_SaveFailed").size(), 1);
+    EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: Read-only");
+    box->close();
 }
 
 TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {

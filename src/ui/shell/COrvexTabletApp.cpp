@@ -384,11 +384,22 @@ int COrvexTabletApp::Run() {
     system.hotKey = &hotKey;
     system.showMainWindow = [&window] { window->ShowWindow(); };
     ZSettingsDocument& document = bridge.Document();
-    system.exportSettings = [&document](const std::string& path, std::string* reason) {
+    // The document says why an operation failed; a file that is no settings document is
+    // named in the user's language, the rest is the system's wording.
+    const auto reasonOf = [&document] {
+        if (document.LastFailure() == ZSettingsDocument::Failure::NotADocument) {
+            const std::string text = document.LastFailureText();
+            const std::size_t colon = text.find(": ");
+            return Translate("文件内容无法识别") +
+                   (colon != std::string::npos ? " (" + text.substr(colon + 2) + ")" : "");
+        }
+        return document.LastFailureText();
+    };
+    system.exportSettings = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.ExportSettingsDocument(path)) {
             return true;
         }
-        *reason = syspage::WriteFailureReason(path);
+        *reason = reasonOf();
         return false;
     };
     system.listBackups = [&document] {
@@ -398,31 +409,25 @@ int COrvexTabletApp::Run() {
         }
         return backups;
     };
-    system.restoreBackup = [&document](const std::string& path, std::string* reason) {
+    system.restoreBackup = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.RestoreBackup(path)) {
             return true;
         }
-        *reason = syspage::ReadFailureReason(path);
-        if (reason->empty()) {
-            *reason = Translate("文件内容无法识别");
-        }
+        *reason = reasonOf();
         return false;
     };
-    system.importSettings = [&document](const std::string& path, std::string* reason) {
+    system.importSettings = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.ImportSettingsDocument(path)) {
             return true;
         }
-        *reason = syspage::ReadFailureReason(path);
-        if (reason->empty()) {
-            *reason = Translate("文件内容无法识别");
-        }
+        *reason = reasonOf();
         return false;
     };
-    system.resetSettings = [&document](std::string* reason) {
+    system.resetSettings = [&document, reasonOf](std::string* reason) {
         if (document.ResetSettingsDocument()) {
             return true;
         }
-        *reason = syspage::WriteFailureReason(document.UserFilePath());
+        *reason = reasonOf();
         return false;
     };
     system.queueDiagnose = [&user] { user.QueueDiagnose(); };

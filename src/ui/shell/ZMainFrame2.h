@@ -110,6 +110,9 @@ private:
     void OnDevConnected();
     void OnDevDisconnected();
     void RefreshAppCombo(const std::string& selectPath = {});
+    // A change the document could not save: said in a box that does not block the window
+    // (one box, its text replaced by a later failure).
+    void ShowSaveFailure(const std::string& reason);
     void OpenDeviceList();
     void AddApplication();
     void OfferUpdate(const Json::Value& payload);
