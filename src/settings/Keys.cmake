@@ -12,6 +12,7 @@ add_library(tablet_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocumentFile.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsDocumentCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZUndoOffer.cpp
 )
 tablet_target(tablet_keys)
 # tablet_settings: the shared JSON text parser.

@@ -370,13 +370,20 @@ std::int32_t ZSettingsDocument::AddProfile(const std::string& devType, const std
 std::int32_t ZSettingsDocument::RemoveProfile(const std::string& devType, const std::string& path) {
     const std::int32_t index = FindProfile(devType, path);
     // A profile holds a whole set of keys and a curve: the file is kept before it goes.
-    if (index < 0 || !KeepBackupBeforeReplace()) {
+    if (index < 0 || !KeepBackupNow()) {
+        if (index >= 0) {
+            PostCmdMsg(ZSettingsDocument::kSaveFailedMessage, Json::Value(m_failureText));
+        }
         return -1;
     }
     Json::Value& apps = (*MutableSection(devType))["Apps"];
     Json::Value removed;
     apps.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
-    return Store() ? index : -1;
+    if (!Store()) {
+        return -1;
+    }
+    AnnounceReplaced();
+    return index;
 }
 
 void ZSettingsDocument::SetMKeyGroup(const std::string& devType, std::int32_t profile,

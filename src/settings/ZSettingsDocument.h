@@ -24,6 +24,9 @@ public:
     // string; the document then holds what the file holds again, and "DevConfigChanged" has
     // asked the pages to show that.
     static constexpr const char* kSaveFailedMessage = "ConfigSaveFailed";
+    // Posted after an operation replaced the document or a whole record, with the backup it
+    // kept first: {"backup": path}.
+    static constexpr const char* kReplacedMessage = "SettingsReplaced";
 
     // `driver` and `device` must outlive the document.
     ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device);
@@ -177,6 +180,8 @@ private:
     bool FactoryDocument(std::string* bytes, Json::Value* parsed) const;
     bool WriteUserFile(const std::string& bytes);
     bool KeepBackupNow();
+    // Posts kReplacedMessage for the backup the last replacement kept.
+    void AnnounceReplaced() const;
     const Json::Value* Section(const std::string& devType) const;
     Json::Value* MutableSection(const std::string& devType);
     static const Json::Value& Profile(const Json::Value& section, std::int32_t profile);

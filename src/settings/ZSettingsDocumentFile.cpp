@@ -140,7 +140,16 @@ bool ZSettingsDocument::KeepBackupBeforeReplace() {
         PostCmdMsg(kSaveFailed, Json::Value(m_failureText));
         return false;
     }
+    AnnounceReplaced();
     return Succeed();
+}
+
+void ZSettingsDocument::AnnounceReplaced() const {
+    if (!m_replacedBackup.empty()) {
+        Json::Value payload(Json::objectValue);
+        payload["backup"] = m_replacedBackup;
+        PostCmdMsg(kReplacedMessage, payload);
+    }
 }
 
 bool ZSettingsDocument::LoadSettingsDocument() {
@@ -198,14 +207,15 @@ bool ZSettingsDocument::ReloadSettingsDocument() {
 }
 
 bool ZSettingsDocument::ReplaceDocument(Json::Value parsed, const std::string& bytes) {
-    m_device.SetProfileIndex(-1);
     if (!KeepBackupNow() || !WriteUserFile(bytes)) {
         return false;
     }
+    m_device.SetProfileIndex(-1);
     m_doc = std::move(parsed);
     m_sectionText.clear();
     m_failedBytes.clear();
     PostCmdMsg(kConfigChanged);
+    AnnounceReplaced();
     return true;
 }
 

@@ -143,7 +143,7 @@ TEST_F(SettingsBackupsTest, RestoreBringsBackTheChosenCopyAndKeepsTheReplacedOne
     EXPECT_EQ(NumberIn(UserFile()), 0);
     EXPECT_EQ(doc->Document()["VT1060"]["MouseSpeed"].asInt(), 100);
     EXPECT_EQ(BackedUpNumbers(*doc), (std::vector<int>{2, 1, 0})) << "the replaced file is kept";
-    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
 
     // A corrupt copy fails like any import and leaves the document alone.
     const std::string corrupt = dir / "data/Backup/EKeySetting-20260101-000000.dt";

@@ -124,7 +124,7 @@ TEST_F(SettingsImportTest, OnlyASettingsDocumentIsImported) {
             const Json::Value offered = ParseOrNull(c.text);
             EXPECT_EQ(doc->Document(), offered);
             EXPECT_EQ(UserFileText(), WriteCompactJson(offered));
-            EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+            EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
             continue;
         }
         EXPECT_FALSE(imported);

@@ -234,7 +234,7 @@ TEST_F(SettingsDocumentTest, ExportThenImportCarriesTheDocumentAndAnnouncesIt) {
     EXPECT_EQ(Compact(doc->Document()), exported);
     EXPECT_EQ(UserFileText(), exported);
     EXPECT_EQ(device.index, -1);
-    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
 }
 
 // A count in an imported file must not keep the interface busy: every read of the records
@@ -263,7 +263,7 @@ TEST_F(SettingsDocumentTest, ResetWritesTheFactoryCopyBackAndReloadsIt) {
     ASSERT_TRUE(doc->ResetSettingsDocument());
     EXPECT_EQ(UserFileText(), factory);
     EXPECT_FALSE(doc->Document().isMember("T"));
-    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
 
     PutUserFile(R"({"T":{"MouseSpeed":4}})");
     ASSERT_TRUE(doc->ReloadSettingsDocument());

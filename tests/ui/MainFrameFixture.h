@@ -172,6 +172,7 @@ protected:
         };
         services.adPictures = [this] { return adPictures; };
         services.openAddress = [this](const std::string& address) { opened.push_back(address); };
+        services.undoReplace = [this] { ++undos; };
         window = std::make_unique<ZMainFrame2>(std::move(services));
         window->Create();
         if (showNow) {
@@ -213,6 +214,7 @@ protected:
     std::vector<std::string> installed;
     std::vector<std::pair<std::string, std::string>> runningApps;
     QString browsed;
+    int undos = 0;
     std::unique_ptr<ZMainFrame2> window;
 };
 

@@ -370,6 +370,40 @@ TEST_F(MainFrameTest, AChangeThatCannotBeSavedIsSaidWithoutBlockingTheWindow) {
     box->close();
 }
 
+// The bar only shows the core's offer; its button (mouse or keyboard) asks for the undo.
+TEST_F(MainFrameTest, TheUndoBarShowsWhileTheOfferLastsAndItsButtonUndoes) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    auto* bar = Find<QWidget>("ZMainFrame2_UndoBar");
+    auto* undo = Find<QPushButton>("ZMainFrame2_CButtonUI_Undo");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    PostCmdMsg("UndoOfferChanged", Json::Value(true));
+    loop.RunPending();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(Find<QLabel>("ZMainFrame2_CLabelUI_SettingsReplaced")->text(), "Settings replaced.");
+    EXPECT_EQ(undo->text(), "Undo");
+    const QRect inside = bar->geometry();
+    const QRect content = Find<QWidget>("ZMainFrame2_OuterSwitch")->geometry();
+    EXPECT_TRUE(content.contains(inside)) << "over the content, not the bars";
+    EXPECT_GE(inside.width(), bar->sizeHint().width()) << "the text is not cut";
+
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(undos, 1);
+    undo->setFocus();
+    QTest::keyClick(undo, Qt::Key_Space);
+    EXPECT_EQ(undos, 2);
+
+    // It follows the window's size, and goes when the offer ends.
+    window->resize(1300, 800);
+    QApplication::processEvents();
+    EXPECT_TRUE(Find<QWidget>("ZMainFrame2_OuterSwitch")->geometry().contains(bar->geometry()));
+    PostCmdMsg("UndoOfferChanged", Json::Value(false));
+    loop.RunPending();
+    EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {
     Connect(ShippedDevice("VELTRA_T860W"));
     // Made with the first page that can open it.

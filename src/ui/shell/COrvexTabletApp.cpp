@@ -41,6 +41,7 @@
 #include "settings/ResourcePack.h"
 #include "settings/ZSettingsDocument.h"
 #include "settings/ZSettingsDriverBridge.h"
+#include "settings/ZUndoOffer.h"
 #include "ui/shell/StartupProbe.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/shell/ZMainFrame2.h"
@@ -307,6 +308,8 @@ int COrvexTabletApp::Run() {
     DocumentProfiles profiles(bridge.Document());
     // A pen without a pressure curve gets the default one as it connects.
     ZPressureCurveKeeper curveKeeper(bridge.Document(), CurrentMaxP);
+    // Whatever replaces the settings (the window, the command line) is offered for undoing.
+    ZUndoOffer undoOffer(bridge.Document(), d.loop);
 
     d.probe.Mark("document");
     // 9. The log, with the version this copy runs.
@@ -475,6 +478,7 @@ int COrvexTabletApp::Run() {
                                                      : QSystemTrayIcon::isSystemTrayAvailable();
     const bool trayAvailable = services.trayAvailable;
     services.showAtStart = m_showAtStart;
+    services.undoReplace = [&undoOffer] { undoOffer.Undo(); };
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
     d.probe.Mark("window");

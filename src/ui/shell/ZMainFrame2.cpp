@@ -28,6 +28,7 @@
 #include "ui/controls/ZMenuUI.h"
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
+#include "ui/shell/ZUndoBar.h"
 #include "ui/dialogs/ZUpdateDlg.h"
 
 namespace {
@@ -224,6 +225,7 @@ void ZMainFrame2::changeEvent(QEvent* event) {
 void ZMainFrame2::resizeEvent(QResizeEvent* event) {
     ZBaseDialog::resizeEvent(event);
     PlaceKeyEditor();
+    PlaceUndoBar();
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
@@ -359,6 +361,9 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         // An import, a restore or a reset (here or from the command line) may bring other
         // application profiles.
         RefreshAppCombo();
+    } else if (name == "UndoOfferChanged") {
+        m_undoOffered = payload.isBool() && payload.asBool();
+        PlaceUndoBar();
     } else if (name == ZSettingsDocument::kSaveFailedMessage) {
         ShowSaveFailure(payload.isString() ? payload.asString() : std::string());
     } else if (name == "DriverStateChanged") {
@@ -439,6 +444,16 @@ void ZMainFrame2::ShowSaveFailure(const std::string& reason) {
     UiText::SetAccessibleName(box, "设置未能保存");
     box->show();
     box->raise();
+}
+
+void ZMainFrame2::PlaceUndoBar() {
+    if (m_undoBar == nullptr || m_outer == nullptr) {
+        return;  // the content is not built: it asks again when it is
+    }
+    m_undoBar->setVisible(m_undoOffered);
+    if (m_undoOffered) {
+        m_undoBar->Place(m_outer->geometry());
+    }
 }
 
 void ZMainFrame2::ChooseProfile(const std::string& appPath) {
