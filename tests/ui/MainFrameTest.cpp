@@ -384,9 +384,13 @@ TEST_F(MainFrameTest, TheUndoBarShowsWhileTheOfferLastsAndItsButtonUndoes) {
     ASSERT_TRUE(bar->isVisible());
     EXPECT_EQ(Find<QLabel>("ZMainFrame2_CLabelUI_SettingsReplaced")->text(), "Settings replaced.");
     EXPECT_EQ(undo->text(), "Undo");
+    // In the bottom bar, beside the device's name: it covers no control of a page.
+    const auto* bottom = Find<QWidget>("ZMainFrame2_BottomBar");
+    const auto* name = Find<QWidget>("CLableUI_MyDev");
     const QRect inside = bar->geometry();
-    const QRect content = Find<QWidget>("ZMainFrame2_OuterSwitch")->geometry();
-    EXPECT_TRUE(content.contains(inside)) << "over the content, not the bars";
+    EXPECT_TRUE(bottom->geometry().contains(inside));
+    EXPECT_FALSE(QRect(name->mapTo(window.get(), QPoint(0, 0)), name->size())
+                     .intersects(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
     EXPECT_GE(inside.width(), bar->sizeHint().width()) << "the text is not cut";
 
     QTest::mouseClick(undo, Qt::LeftButton);
@@ -395,10 +399,15 @@ TEST_F(MainFrameTest, TheUndoBarShowsWhileTheOfferLastsAndItsButtonUndoes) {
     QTest::keyClick(undo, Qt::Key_Space);
     EXPECT_EQ(undos, 2);
 
-    // It follows the window's size, and goes when the offer ends.
-    window->resize(1300, 800);
-    QApplication::processEvents();
-    EXPECT_TRUE(Find<QWidget>("ZMainFrame2_OuterSwitch")->geometry().contains(bar->geometry()));
+    // It follows the window's size, down to the smallest, and goes when the offer ends.
+    for (const QSize size : {QSize(1300, 800), QSize(1000, 600)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(bottom->geometry().contains(bar->geometry())) << size.width();
+        EXPECT_FALSE(QRect(name->mapTo(window.get(), QPoint(0, 0)), name->size())
+                         .intersects(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())))
+            << size.width();
+    }
     PostCmdMsg("UndoOfferChanged", Json::Value(false));
     loop.RunPending();
     EXPECT_FALSE(bar->isVisible());

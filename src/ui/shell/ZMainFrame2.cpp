@@ -447,12 +447,12 @@ void ZMainFrame2::ShowSaveFailure(const std::string& reason) {
 }
 
 void ZMainFrame2::PlaceUndoBar() {
-    if (m_undoBar == nullptr || m_outer == nullptr) {
+    if (m_undoBar == nullptr || m_bottomBar == nullptr) {
         return;  // the content is not built: it asks again when it is
     }
     m_undoBar->setVisible(m_undoOffered);
     if (m_undoOffered) {
-        m_undoBar->Place(m_outer->geometry());
+        m_undoBar->Place(m_bottomBar->geometry());
     }
 }
 

@@ -15,10 +15,10 @@ ZUndoBar::ZUndoBar(QWidget* parent) : QFrame(parent) {
         " border-radius: 6px; }"
         "#ZMainFrame2_UndoBar QLabel { color: #f0f0f0; background: transparent; }"
         "#ZMainFrame2_UndoBar QPushButton { color: #ffffff; background: #b8420f;"
-        " border: none; border-radius: 4px; padding: 4px 14px; }"
+        " border: none; border-radius: 4px; padding: 3px 14px; }"
         "#ZMainFrame2_UndoBar QPushButton:focus { border: 2px solid #ffffff; }");
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 6, 8, 6);
+    row->setContentsMargins(12, 2, 4, 2);
     row->setSpacing(14);
     m_text = new QLabel(this);
     m_text->setObjectName("ZMainFrame2_CLabelUI_SettingsReplaced");
@@ -39,6 +39,7 @@ void ZUndoBar::Place(const QRect& area) {
     adjustSize();
     const QSize size = sizeHint().boundedTo(area.size());
     resize(size);
-    move(area.left() + (area.width() - size.width()) / 2, area.bottom() - size.height() - 12);
+    move(area.left() + (area.width() - size.width()) / 2,
+         area.top() + (area.height() - size.height()) / 2);
     raise();
 }

@@ -1,6 +1,6 @@
 // The bar that offers, for a few seconds after the settings were replaced, to bring back
-// what was there. It floats over the bottom of the window's content and only shows the
-// offer; what the undo does is the core's.
+// what was there. It floats in the middle of the window's bottom bar, where it covers no
+// control of a page, and only shows the offer; what the undo does is the core's.
 #pragma once
 
 #include <QFrame>
@@ -13,7 +13,7 @@ class ZUndoBar : public QFrame {
 
 public:
     explicit ZUndoBar(QWidget* parent);
-    // Centred over the lower edge of `area` (in the parent's coordinates).
+    // Centred in `area` (in the parent's coordinates).
     void Place(const QRect& area);
 
 signals:
