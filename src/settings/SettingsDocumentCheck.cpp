@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "settings/JsonFields.h"
+
 namespace {
 
 enum class Kind { Scalar, Number, Text, Object, NumberList, ProfileList };
@@ -102,8 +104,7 @@ template <std::size_t N>
 std::string CheckMembers(const Json::Value& object, const KnownMember (&members)[N],
                          const std::string& where) {
     for (const KnownMember& member : members) {
-        const Json::Value* value =
-            object.find(member.name, member.name + std::strlen(member.name));
+        const Json::Value* value = FindMember(object, member.name);
         if (value != nullptr && !Fits(*value, member.kind)) {
             return where + member.name + " is not " + KindText(member.kind);
         }
@@ -190,12 +191,12 @@ std::string CheckSection(const Json::Value& section, const std::string& where) {
     if (problem.empty()) {
         problem = CheckProfile(section, where);
     }
-    const Json::Value* apps = section.find("Apps", "Apps" + 4);
+    const Json::Value* apps = FindMember(section, "Apps");
     if (problem.empty() && apps != nullptr && apps->isArray()) {
         for (Json::ArrayIndex i = 0; problem.empty() && i < apps->size(); ++i) {
             const std::string inner = where + "Apps[" + std::to_string(i) + "].";
             const Json::Value& app = (*apps)[i];
-            const Json::Value* path = app.find("AppPath", "AppPath" + 7);
+            const Json::Value* path = FindMember(app, "AppPath");
             if (path != nullptr && !Fits(*path, Kind::Text)) {
                 return inner + "AppPath is not a text";
             }
