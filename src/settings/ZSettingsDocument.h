@@ -70,7 +70,7 @@ public:
 
     // The operations that replace the document or a whole record keep the file they replace
     // as a backup first, whatever the spacing of the backups; when that copy cannot be made
-    // they change nothing and fail. Each sets the current profile to the default one.
+    // they change nothing and fail. Reset, import and restore choose the default profile.
     // Restore defaults: the factory copy replaces the user file.
     bool ResetSettingsDocument();
     // Replaces the document by the file at `path` when it holds a settings document (see
@@ -97,7 +97,8 @@ public:
 
     // Records of a device type and profile (-1 or any index outside Apps: the default
     // profile). Reads return false and leave the record alone when the section is missing;
-    // writes return false and change nothing then.
+    // writes return false and change nothing then, and also when the file cannot be written
+    // (the document holds the file's content again and kSaveFailedMessage is posted).
     bool ReadExpressKeyRecord(const std::string& devType, std::int32_t profile,
                               ExpressKeyRecord* record) const;
     bool WriteExpressKeyRecord(const std::string& devType, std::int32_t profile,
