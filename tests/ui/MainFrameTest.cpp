@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -325,6 +326,91 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
     EXPECT_EQ(combo->count(), 1);
     EXPECT_EQ(CurrentProfileIndex(), -1);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
+}
+
+// An import, a restore or a reset (from the system page or the command line) replaces the
+// profiles; the application list follows the message that announces it.
+TEST_F(MainFrameTest, TheApplicationListFollowsAReplacedDocument) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    auto* combo = Find<QComboBox>("CComboUI_AppList");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 1);
+
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita", "/usr/bin/gimp"};
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    loop.RunPending();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    SetCurrentProfileIndex(1);  // gimp chosen
+    loop.RunPending();
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita"};
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    loop.RunPending();
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(CurrentProfileIndex(), -1) << "the chosen profile is gone";
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(MainFrameTest, AChangeThatCannotBeSavedIsSaidWithoutBlockingTheWindow) {
+    PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: No space left"));
+    loop.RunPending();
+    auto* box = Find<QMessageBox>("ZMainFrame2_SaveFailed");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->text(), "The settings could not be saved");
+    EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: No space left");
+    EXPECT_FALSE(box->accessibleName().isEmpty());
+
+    PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: Read-only"));
+    loop.RunPending();
+    EXPECT_EQ(window->findChildren<QMessageBox*>("ZMainFrame2_SaveFailed").size(), 1);
+    EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: Read-only");
+    box->close();
+}
+
+// The bar only shows the core's offer; its button (mouse or keyboard) asks for the undo.
+TEST_F(MainFrameTest, TheUndoBarShowsWhileTheOfferLastsAndItsButtonUndoes) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    auto* bar = Find<QWidget>("ZMainFrame2_UndoBar");
+    auto* undo = Find<QPushButton>("ZMainFrame2_CButtonUI_Undo");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    PostCmdMsg("UndoOfferChanged", Json::Value(true));
+    loop.RunPending();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(Find<QLabel>("ZMainFrame2_CLabelUI_SettingsReplaced")->text(), "Settings replaced.");
+    EXPECT_EQ(undo->text(), "Undo");
+    // In the bottom bar, beside the device's name: it covers no control of a page.
+    const auto* bottom = Find<QWidget>("ZMainFrame2_BottomBar");
+    const auto* name = Find<QWidget>("CLableUI_MyDev");
+    const QRect inside = bar->geometry();
+    EXPECT_TRUE(bottom->geometry().contains(inside));
+    EXPECT_FALSE(QRect(name->mapTo(window.get(), QPoint(0, 0)), name->size())
+                     .intersects(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
+    EXPECT_GE(inside.width(), bar->sizeHint().width()) << "the text is not cut";
+
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(undos, 1);
+    undo->setFocus();
+    QTest::keyClick(undo, Qt::Key_Space);
+    EXPECT_EQ(undos, 2);
+
+    // It follows the window's size, down to the smallest, and goes when the offer ends.
+    for (const QSize size : {QSize(1300, 800), QSize(1000, 600)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(bottom->geometry().contains(bar->geometry())) << size.width();
+        EXPECT_FALSE(QRect(name->mapTo(window.get(), QPoint(0, 0)), name->size())
+                         .intersects(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())))
+            << size.width();
+    }
+    PostCmdMsg("UndoOfferChanged", Json::Value(false));
+    loop.RunPending();
+    EXPECT_FALSE(bar->isVisible());
 }
 
 TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {

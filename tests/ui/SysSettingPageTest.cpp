@@ -121,6 +121,10 @@ protected:
         };
         documentEnv.log = [](const std::string&) {};
         documentEnv.clock = [this] { return now; };
+        // The device types of this fixture's catalogue: an import must hold one of them.
+        documentEnv.hasLayout = [](const std::string& type) {
+            return type == "Factory" || type == "Imported";
+        };
         document = std::make_unique<ZSettingsDocument>(documentEnv, driver, device);
         document->LoadSettingsDocument();
         // The core's connect-time duties (a one-language device switches the program), heard
@@ -367,6 +371,7 @@ TEST_F(SysSettingPageTest, ImportOfAGoodAndACorruptFileAndReset) {
     WriteWholeFile(dir / "good.ek", "{\"Imported\": {\"Value\": 2}}");
     WriteWholeFile(dir / "corrupt.ek", "{\"Imported\": ");
     WriteWholeFile(dir / "array.ek", "[1, 2]");
+    WriteWholeFile(dir / "foreign.ek", "{\"hello\": \"world\"}");
     auto* load = Find<QPushButton>("ZSysSettingPage_CButtonUI_LoadConfig");
 
     chosenFile = QString::fromStdString(dir / "good.ek");
@@ -377,7 +382,7 @@ TEST_F(SysSettingPageTest, ImportOfAGoodAndACorruptFileAndReset) {
     EXPECT_NE(std::find(posted.names.begin(), posted.names.end(), "DevConfigChanged"),
               posted.names.end());
 
-    for (const char* bad : {"corrupt.ek", "array.ek", "none.ek"}) {
+    for (const char* bad : {"corrupt.ek", "array.ek", "foreign.ek", "none.ek"}) {
         chosenFile = QString::fromStdString(dir / bad);
         QTest::mouseClick(load, Qt::LeftButton);
         EXPECT_TRUE(

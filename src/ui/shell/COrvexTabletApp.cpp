@@ -42,6 +42,7 @@
 #include "settings/ResourcePack.h"
 #include "settings/ZSettingsDocument.h"
 #include "settings/ZSettingsDriverBridge.h"
+#include "settings/ZUndoOffer.h"
 #include "ui/shell/StartupProbe.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/shell/ZMainFrame2.h"
@@ -293,6 +294,8 @@ int COrvexTabletApp::Run() {
                              AppConfig::Instance().GetCustomerCode()},
         SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
     DocumentProfiles profiles(bridge.Document());
+    // Whatever replaces the settings (the window, the command line) is offered for undoing.
+    ZUndoOffer undoOffer(bridge.Document(), d.loop);
 
     d.probe.Mark("document");
     // 9. The log, with the version this copy runs.
@@ -372,11 +375,22 @@ int COrvexTabletApp::Run() {
     system.executablePath = folders.ExecutablePath();
     system.hotKey = &hotKey;
     ZSettingsDocument& document = bridge.Document();
-    system.exportSettings = [&document](const std::string& path, std::string* reason) {
+    // The document says why an operation failed; a file that is no settings document is
+    // named in the user's language, the rest is the system's wording.
+    const auto reasonOf = [&document] {
+        if (document.LastFailure() == ZSettingsDocument::Failure::NotADocument) {
+            const std::string text = document.LastFailureText();
+            const std::size_t colon = text.find(": ");
+            return Translate("文件内容无法识别") +
+                   (colon != std::string::npos ? " (" + text.substr(colon + 2) + ")" : "");
+        }
+        return document.LastFailureText();
+    };
+    system.exportSettings = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.ExportSettingsDocument(path)) {
             return true;
         }
-        *reason = syspage::WriteFailureReason(path);
+        *reason = reasonOf();
         return false;
     };
     system.listBackups = [&document] {
@@ -386,31 +400,25 @@ int COrvexTabletApp::Run() {
         }
         return backups;
     };
-    system.restoreBackup = [&document](const std::string& path, std::string* reason) {
+    system.restoreBackup = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.RestoreBackup(path)) {
             return true;
         }
-        *reason = syspage::ReadFailureReason(path);
-        if (reason->empty()) {
-            *reason = Translate("文件内容无法识别");
-        }
+        *reason = reasonOf();
         return false;
     };
-    system.importSettings = [&document](const std::string& path, std::string* reason) {
+    system.importSettings = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.ImportSettingsDocument(path)) {
             return true;
         }
-        *reason = syspage::ReadFailureReason(path);
-        if (reason->empty()) {
-            *reason = Translate("文件内容无法识别");
-        }
+        *reason = reasonOf();
         return false;
     };
-    system.resetSettings = [&document](std::string* reason) {
+    system.resetSettings = [&document, reasonOf](std::string* reason) {
         if (document.ResetSettingsDocument()) {
             return true;
         }
-        *reason = syspage::WriteFailureReason(document.UserFilePath());
+        *reason = reasonOf();
         return false;
     };
     system.queueDiagnose = [&user] { user.QueueDiagnose(); };
@@ -458,6 +466,7 @@ int COrvexTabletApp::Run() {
                                                      : QSystemTrayIcon::isSystemTrayAvailable();
     const bool trayAvailable = services.trayAvailable;
     services.showAtStart = m_showAtStart;
+    services.undoReplace = [&undoOffer] { undoOffer.Undo(); };
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
     d.probe.Mark("window");
