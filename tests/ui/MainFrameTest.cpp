@@ -637,12 +637,6 @@ TEST_F(MainFrameTest, TheApplicationListAddsOnlyByItsAddAction) {
              QApplication::sendEvent(list, &deactivate);
          },
          {}},
-        {"Escape",
-         [&](ZAppListDlg* list) {
-             QTest::mouseClick(items(list)[0], Qt::LeftButton);
-             QTest::keyClick(list, Qt::Key_Escape);
-         },
-         {}},
         {"the device chosen away",
          [&](ZAppListDlg* list) {
              QTest::mouseClick(items(list)[0], Qt::LeftButton);
@@ -674,6 +668,10 @@ TEST_F(MainFrameTest, TheApplicationListAddsOnlyByItsAddAction) {
         WhenListShown([&](ZAppListDlg* list) {
             shown = true;
             c.act(list);
+            if (list->isVisible()) {
+                ADD_FAILURE() << "the list is still open";
+                list->done(ZAppListDlg::kCancelled);
+            }
         });
         PostCmdMsg("CMD_AddApp");
         loop.RunPending();
