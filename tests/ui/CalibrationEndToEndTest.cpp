@@ -238,12 +238,12 @@ TEST_F(CalibrationEndToEndTest, PenDisplayUnpluggedMidwayEndsItsOwnRunAndTouches
                                      R"(,"y":)" + std::to_string(expected[k].y - 50) + "}"));
     }
     ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kTablet; }));
-    ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Count(CMD_DRV_CalibrateEnd, seen) > 0; }));
     loop.RunPending();
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(dialog->ShowingResult());
+    EXPECT_FALSE(dialog->ShowingResult()) << "no fit from the taps that came after";
     EXPECT_FALSE(dialog->Owner().IsOpen());
     EXPECT_LT(dialog->Session().Index(), 9);
+    EXPECT_TRUE(loop.RunUntil([&] { return sim.record.Count(CMD_DRV_CalibrateEnd, seen) > 0; }));
 
     const std::vector<Json::Value> got = sim.record.Received();
     std::vector<std::string> ends;
