@@ -122,8 +122,7 @@ TEST(Fit, TapsOnOneLineOrOnePointOrOutOfRangeGiveNothing) {
     }
     EXPECT_EQ(FitCalibration(tiny, wide).status, FitStatus::kDegenerate);
     // Well spread taps far off the targets need an offset past 32767 units.
-    EXPECT_EQ(FitCalibration(Shifted(expected, 40000, 0), expected).status,
-              FitStatus::kOutOfRange);
+    EXPECT_EQ(FitCalibration(Shifted(expected, 40000, 0), expected).status, FitStatus::kOutOfRange);
 }
 
 TEST(OrderForRotation, PutsTheTapsInTheTabletsReadingOrder) {
