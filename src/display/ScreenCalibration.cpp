@@ -98,6 +98,43 @@ std::optional<Point> ReadRawPoint(std::uint64_t dwData, std::string_view bytes) 
     return Point{le32(0), le32(4)};
 }
 
+double NarrowestSpread(const Points& points) {
+    double mx = 0;
+    double my = 0;
+    for (const Point& p : points) {
+        mx += p.x;
+        my += p.y;
+    }
+    mx /= kTargetCount;
+    my /= kTargetCount;
+    double cxx = 0;
+    double cyy = 0;
+    double cxy = 0;
+    for (const Point& p : points) {
+        const double dx = p.x - mx;
+        const double dy = p.y - my;
+        cxx += dx * dx;
+        cyy += dy * dy;
+        cxy += dx * dy;
+    }
+    cxx /= kTargetCount;
+    cyy /= kTargetCount;
+    cxy /= kTargetCount;
+    // The smaller eigenvalue of the covariance: the variance across the best line.
+    const double half = (cxx - cyy) / 2;
+    const double smaller = (cxx + cyy) / 2 - std::sqrt(half * half + cxy * cxy);
+    return std::sqrt(std::max(0.0, smaller));
+}
+
+bool TapsSpan(const Points& measured, const Points& expected) {
+    const double wanted = NarrowestSpread(expected);
+    return wanted > 0 && NarrowestSpread(measured) >= kMinSpanShare * wanted;
+}
+
+double ResidualBound(std::int32_t width, std::int32_t height) {
+    return std::min(width, height) / 20.0;
+}
+
 FitResult FitCalibration(const Points& m, const Points& e) {
     double sx = 0, sy = 0, sX = 0, sY = 0, sxx = 0, syy = 0, sxy = 0;
     double sXx = 0, sXy = 0, sYx = 0, sYy = 0;
@@ -108,6 +145,11 @@ FitResult FitCalibration(const Points& m, const Points& e) {
         sXx += X * x, sXy += X * y, sYx += Y * x, sYy += Y * y;
     }
     FitResult out;
+    // Nearly singular sets pass the exact test below and give a map that squeezes the screen
+    // onto a line; they are refused here, before any arithmetic on them.
+    if (!TapsSpan(m, e)) {
+        return out;
+    }
     // The normal equations are divided by Sx and Sy: taps all on an axis leave nothing to fit.
     if (sx == 0 || sy == 0) {
         return out;

@@ -38,17 +38,33 @@ std::optional<Points> OrderForRotation(const Points& measured, std::int32_t rota
 // A raw point message: the magic data word and exactly two little-endian int32, x then y.
 std::optional<Point> ReadRawPoint(std::uint64_t dwData, std::string_view bytes);
 
-enum class FitStatus { kOk, kDegenerate, kOutOfRange };
+// kDegenerate: the taps do not span the screen; kScattered: they span it, but some tap lies
+// too far from where the fitted map puts its target (a slip, or a tap on the wrong target).
+enum class FitStatus { kOk, kDegenerate, kOutOfRange, kScattered };
 
 struct FitResult {
     FitStatus status = FitStatus::kDegenerate;
     Coefficients coefficients{};
 };
 
+// How far the points spread along their narrowest direction: the standard deviation across
+// the line that fits them best (0 for points on one line).
+double NarrowestSpread(const Points& points);
+
+// The taps span the screen when, along their narrowest direction, they spread at least this
+// share of what the targets do along theirs. Honest taps spread as the targets do; taps along
+// one row or at one spot spread next to nothing across it.
+constexpr double kMinSpanShare = 0.25;
+bool TapsSpan(const Points& measured, const Points& expected);
+
 // The least-squares affine map from measured to expected points. Taps that do not span the
-// plane (all on one line or at one point) and coefficients that do not fit 16.16 in 32 bits
-// give no coefficients.
+// screen (on one line, at one point, or nearly so) and coefficients that do not fit 16.16 in
+// 32 bits give no coefficients.
 FitResult FitCalibration(const Points& measured, const Points& expected);
+
+// The largest distance, in screen pixels, at which a corrected tap may lie from its target in
+// a window of width × height: a twentieth of the shorter side.
+double ResidualBound(std::int32_t width, std::int32_t height);
 
 // A raw point corrected by the stored coefficients, in tablet units.
 void Correct(const Coefficients& k, double x, double y, double* outX, double* outY);

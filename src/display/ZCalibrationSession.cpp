@@ -34,7 +34,14 @@ calib::FitResult ZCalibrationSession::Fit() const {
     if (!ordered) {
         return none;
     }
-    return calib::FitCalibration(*ordered, calib::ExpectedTabletPoints(m_maxX, m_maxY));
+    calib::FitResult fit =
+        calib::FitCalibration(*ordered, calib::ExpectedTabletPoints(m_maxX, m_maxY));
+    if (fit.status == calib::FitStatus::kOk &&
+        Residuals(fit.coefficients).largest > calib::ResidualBound(m_width, m_height)) {
+        fit.status = calib::FitStatus::kScattered;
+        fit.coefficients = {};
+    }
+    return fit;
 }
 
 calib::Residuals ZCalibrationSession::Residuals(const calib::Coefficients& k) const {

@@ -22,7 +22,8 @@ public:
     // the ninth, are ignored.
     Step OnRawPoint(std::uint64_t dwData, std::string_view bytes);
 
-    // The fit of the nine points (only after the ninth).
+    // The fit of the nine points (only after the ninth); refused as scattered when a corrected
+    // tap lies farther than calib::ResidualBound from its target.
     calib::FitResult Fit() const;
     calib::Residuals Residuals(const calib::Coefficients& k) const;
 

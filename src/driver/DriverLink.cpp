@@ -34,15 +34,15 @@ void DriverSendCmd(std::int32_t cmd) {
     }
 }
 
-void DriverBeginCalibration(platform::EndpointHandle wnd) {
+void DriverBeginCalibration(platform::EndpointHandle wnd, const std::string& uuid) {
     if (ZVirtualDevice* const link = DriverLink()) {
-        link->SendToDriver(CMD_DRV_CalibrateBegin, wnd, link->CurrentUUID());
+        link->SendToDriver(CMD_DRV_CalibrateBegin, wnd, uuid);
     }
 }
 
-void DriverEndCalibration() {
+void DriverEndCalibration(const std::string& uuid) {
     if (ZVirtualDevice* const link = DriverLink()) {
-        link->SendToDriver(CMD_DRV_CalibrateEnd, link->ClientWnd(), link->CurrentUUID());
+        link->SendToDriver(CMD_DRV_CalibrateEnd, link->ClientWnd(), uuid);
     }
 }
 

@@ -23,8 +23,10 @@ void DriverSetClientWnd(platform::EndpointHandle wnd);
 void DriverStartWork();
 void DriverStop();
 void DriverSendCmd(std::int32_t cmd);
-void DriverBeginCalibration(platform::EndpointHandle wnd);
-void DriverEndCalibration();
+// Calibration mode of the device `uuid`: raw pen points go to `wnd` until the end request,
+// which names the same device even when another one became current meanwhile.
+void DriverBeginCalibration(platform::EndpointHandle wnd, const std::string& uuid);
+void DriverEndCalibration(const std::string& uuid);
 void DriverRequestAdminRestart();
 bool DriverFindDevice(const std::string& uuid, ZDevInfo* info);
 void GetDeviceUUIDs(std::vector<std::string>* uuids);

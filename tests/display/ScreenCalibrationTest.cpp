@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "display/ScreenCalibration.h"
@@ -113,13 +114,15 @@ TEST(Fit, TapsOnOneLineOrOnePointOrOutOfRangeGiveNothing) {
     EXPECT_EQ(FitCalibration(diagonal, expected).status, FitStatus::kDegenerate);
     EXPECT_EQ(FitCalibration(zeros, expected).status, FitStatus::kDegenerate);
 
-    // Taps a few units apart for targets spread over a large tablet need a gain past 32767.
+    // Taps a few units apart for targets spread over a large tablet span nothing.
     const Points wide = ExpectedTabletPoints(2000000, 2000000);
     Points tiny;
     for (int k = 0; k < kTargetCount; ++k) {
         tiny[k] = {100 + k % 3, 100 + k / 3};
     }
-    EXPECT_EQ(FitCalibration(tiny, wide).status, FitStatus::kOutOfRange);
+    EXPECT_EQ(FitCalibration(tiny, wide).status, FitStatus::kDegenerate);
+    // Well spread taps far off the targets need an offset past 32767 units.
+    EXPECT_EQ(FitCalibration(Shifted(expected, 40000, 0), expected).status, FitStatus::kOutOfRange);
 }
 
 TEST(OrderForRotation, PutsTheTapsInTheTabletsReadingOrder) {
@@ -210,6 +213,72 @@ TEST_F(CalibrationSessionTest, RestartAfterFourTapsBeginsAtTheFirstTargetAgain) 
     EXPECT_EQ(s.Index(), 0);
     s.OnRawPoint(kRawPointMagic, RawBytes(77, 88));
     EXPECT_EQ(s.Measured()[0], (Point{77, 88}));
+}
+
+// What a finished run stores, on a 1920 × 1080 window, whose bound is 54 pixels. A tap that
+// slipped at a corner leaves 5/9 of its slip as residual (the fit takes up the rest), so a
+// corner slip of 80 pixels passes and one of 120 does not; at the centre 8/9 of it remains.
+TEST_F(CalibrationSessionTest, NearlyDegenerateOrScatteredTapsAreRefused) {
+    const Points expected = ExpectedTabletPoints(kMaxX, kMaxY);
+    const auto pixels = [](double px) { return static_cast<std::int32_t>(px * kMaxX / 1920); };
+    struct Case {
+        const char* what;
+        int rotation;
+        std::function<Point(int k, Point target)> tap;
+        FitStatus status;
+    };
+    const Case cases[] = {
+        {"every tap on its target", 0, [](int, Point t) { return t; }, FitStatus::kOk},
+        {"a few units of noise everywhere", 0,
+         [](int k, Point t) { return Point{t.x + (k * 7) % 13 - 6, t.y + (k * 5) % 11 - 5}; },
+         FitStatus::kOk},
+        {"noise at a quarter turn", 90,
+         [](int k, Point t) { return Point{t.x + (k * 3) % 17 - 8, t.y - (k * 7) % 9 + 4}; },
+         FitStatus::kOk},
+        {"a corner tap 80 pixels off", 0,
+         [&](int k, Point t) { return k == 8 ? Point{t.x + pixels(80), t.y} : t; },
+         FitStatus::kOk},
+        {"nine taps along one row, a unit of jitter", 0,
+         [](int k, Point t) { return Point{t.x, kMaxY / 2 + k % 2}; }, FitStatus::kDegenerate},
+        {"nine taps down one column, a unit of jitter", 0,
+         [](int k, Point t) { return Point{kMaxX / 2 + (k / 3) % 2, t.y}; },
+         FitStatus::kDegenerate},
+        {"nine taps along the diagonal, a unit of jitter", 0,
+         [](int k, Point) { return Point{2000 + 3000 * k + k % 2, 1000 + 1800 * k}; },
+         FitStatus::kDegenerate},
+        {"the centre tap slipped a tenth of the width", 0,
+         [&](int k, Point t) { return k == 4 ? Point{t.x + pixels(192), t.y} : t; },
+         FitStatus::kScattered},
+        {"a corner tap 120 pixels off", 0,
+         [&](int k, Point t) { return k == 8 ? Point{t.x + pixels(120), t.y} : t; },
+         FitStatus::kScattered},
+        {"the last tap on the target before it", 0,
+         [&](int k, Point t) { return k == 8 ? expected[7] : t; }, FitStatus::kScattered},
+        {"a slipped tap at a quarter turn", 90,
+         [&](int k, Point t) { return k == 0 ? Point{t.x, t.y + 3000} : t; },
+         FitStatus::kScattered},
+    };
+    for (const Case& c : cases) {
+        s.Begin(1920, 1080, c.rotation, kMaxX, kMaxY);
+        // The taps in the order shown: tap i lands where its expected point lies.
+        const std::optional<Points> order = OrderForRotation(
+            Points{{{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}, {8, 0}}},
+            c.rotation);
+        Points tapped;
+        for (int k = 0; k < kTargetCount; ++k) {
+            tapped[(*order)[k].x] = c.tap(k, expected[k]);
+        }
+        for (const Point& p : tapped) {
+            s.OnRawPoint(kRawPointMagic, RawBytes(p.x, p.y));
+        }
+        const FitResult fit = s.Fit();
+        EXPECT_EQ(fit.status, c.status) << c.what;
+        if (fit.status == FitStatus::kOk) {
+            EXPECT_LE(s.Residuals(fit.coefficients).largest, ResidualBound(1920, 1080)) << c.what;
+        } else {
+            EXPECT_EQ(fit.coefficients, Coefficients{}) << c.what;
+        }
+    }
 }
 
 TEST(TapResiduals, ShowHowFarEachCorrectedTapLiesFromItsTargetInPixels) {

@@ -391,8 +391,9 @@ TEST_F(DriverTest, FacadeAndHubMessagesSendTheirCommands) {
         const char* uuid;
     };
     const std::vector<Case> cases = {
-        {"calibration begins", [] { DriverBeginCalibration(555); }, 6, 555, "A"},
-        {"calibration ends", [] { DriverEndCalibration(); }, 7, kClient, "A"},
+        {"calibration begins", [] { DriverBeginCalibration(555, "A"); }, 6, 555, "A"},
+        // The end names the calibrated device, which need not be the current one any more.
+        {"calibration ends", [] { DriverEndCalibration("P"); }, 7, kClient, "P"},
         {"admin restart", [] { DriverRequestAdminRestart(); }, 22, kClient, ""},
         {"power query", [] { DriverSendCmd(CMD_DRV_QueryPower); }, 17, kClient, "A"},
         {"option", [] { DriverSendCmd(CMD_DRV_TouchMonitorOn); }, 28, kClient, "A"},

@@ -32,6 +32,20 @@
 namespace {
 
 const std::string kPenDisplay = "VT-P16-0004";
+const std::string kTablet = "VT-T430-0001";
+
+// A shipped device's description from the simulator's catalogue.
+Json::Value CatalogueDevice(const std::string& uuid) {
+    Json::Value catalogue;
+    ReadJsonFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &catalogue);
+    for (const Json::Value& device : catalogue) {
+        if (device["UUID"].asString() == uuid) {
+            return device;
+        }
+    }
+    ADD_FAILURE() << "no device " << uuid << " in the catalogue";
+    return {};
+}
 
 class CalibrationEndToEndTest : public ::testing::Test {
 protected:
@@ -72,11 +86,16 @@ protected:
         bridge.reset();
     }
 
-    std::vector<std::int32_t> StoredCalibration() const {
+    Json::Value StoredDocument() const {
         Json::Value doc;
         std::string text;
         ReadWholeFile(dir / "config/Veltra/data/EKeySetting.dt", &text);
         ParseJsonText(text, &doc);
+        return doc;
+    }
+
+    std::vector<std::int32_t> StoredCalibration() const {
+        const Json::Value doc = StoredDocument();
         std::vector<std::int32_t> out;
         for (const Json::Value& v : doc["VELTRA_P16"]["CalibrateParam"]) {
             out.push_back(v.asInt());
@@ -182,6 +201,62 @@ TEST_F(CalibrationEndToEndTest, FactoryResetEmptiesTheStoredCorrectionAndCloses)
     EXPECT_TRUE(StoredCalibration().empty());
     EXPECT_FALSE(dialog->isVisible());
     ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Has(CMD_DRV_CalibrateEnd); }));
+}
+
+// The pen display leaves halfway with another tablet still connected, which becomes current
+// without a disconnection: the run is the pen display's, so it ends there, the end request
+// names the pen display, and the taps that still come fit nothing into the tablet's section.
+TEST_F(CalibrationEndToEndTest, PenDisplayUnpluggedMidwayEndsItsOwnRunAndTouchesNoOtherDevice) {
+    const Json::Value tablet = CatalogueDevice(kTablet);
+    ASSERT_FALSE(tablet.isNull());
+    Json::Value plug;
+    plug["op"] = "plug";
+    plug["device"] = tablet;
+    ASSERT_TRUE(sim.peer.Control(plug.toStyledString()));
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kTablet; }));
+    Json::Value chosen;
+    chosen["UUID"] = kPenDisplay;
+    PostCmdMsg("SwitchDev", chosen);
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kPenDisplay; }));
+    loop.RunPending();
+    const std::string tabletType = tablet["sDevType"].asString();
+    const Json::Value before = StoredDocument();
+    ASSERT_TRUE(before.isMember(tabletType)) << "the tablet has its section";
+
+    ASSERT_NO_FATAL_FAILURE(Open());
+    const ZDevInfo device = CurDevInfo();
+    const calib::Points expected = calib::ExpectedTabletPoints(device.maxX, device.maxY);
+    for (int k = 0; k < 4; ++k) {
+        ASSERT_NO_FATAL_FAILURE(Tap(expected[k].x + 100, expected[k].y - 50, k + 1));
+    }
+    const std::size_t seen = sim.record.Received().size();
+
+    // Unplugged; the driver still sends the rest of the taps before the window hears of it.
+    ASSERT_TRUE(sim.peer.Control(R"({"op":"unplug","UUID":")" + kPenDisplay + R"("})"));
+    for (int k = 4; k < 9; ++k) {
+        ASSERT_TRUE(sim.peer.Control(R"({"op":"tap","x":)" + std::to_string(expected[k].x + 100) +
+                                     R"(,"y":)" + std::to_string(expected[k].y - 50) + "}"));
+    }
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kTablet; }));
+    loop.RunPending();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(dialog->ShowingResult()) << "no fit from the taps that came after";
+    EXPECT_FALSE(dialog->Owner().IsOpen());
+    EXPECT_LT(dialog->Session().Index(), 9);
+    EXPECT_TRUE(loop.RunUntil([&] { return sim.record.Count(CMD_DRV_CalibrateEnd, seen) > 0; }));
+
+    const std::vector<Json::Value> got = sim.record.Received();
+    std::vector<std::string> ends;
+    for (std::size_t i = seen; i < got.size(); ++i) {
+        if (got[i]["cmd"].asInt() == CMD_DRV_CalibrateEnd) {
+            ends.push_back(got[i]["param"]["UUID"].asString());
+        }
+    }
+    EXPECT_EQ(ends, std::vector<std::string>{kPenDisplay});
+
+    const Json::Value after = StoredDocument();
+    EXPECT_EQ(after[tabletType], before[tabletType]);
+    EXPECT_EQ(after["VELTRA_P16"]["CalibrateParam"], before["VELTRA_P16"]["CalibrateParam"]);
 }
 
 TEST_F(CalibrationEndToEndTest, ADisconnectClosesTheWindowAndEndsTheMode) {

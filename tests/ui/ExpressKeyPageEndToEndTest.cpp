@@ -494,6 +494,42 @@ TEST_F(ExpressKeyPageEndToEndTest, TheDriversGroupChangeSelectsTheGroupForTheSho
     EXPECT_EQ(page->SidePanel()->List()->currentRow(), 2);
 }
 
+// A key edited for the wheel tablet, committed just after the tablet was unplugged with
+// another one left: the commit arrives while the other one is current, and its section is
+// not the place for the wheel tablet's key.
+TEST_F(ExpressKeyPageEndToEndTest, AKeyCommittedAfterItsDeviceLeftIsNotWrittenIntoTheNextOne) {
+    ASSERT_NO_FATAL_FAILURE(Connect(kWheelTablet));
+    Json::Value catalogue;
+    ReadJsonFile(std::string(TABLET_SOURCE_DIR) + "/data/sim/catalogue.json", &catalogue);
+    Json::Value plug;
+    plug["op"] = "plug";
+    for (const Json::Value& device : catalogue) {
+        if (device["UUID"].asString() == kPlainTablet) {
+            plug["device"] = device;
+        }
+    }
+    ASSERT_TRUE(sim.peer.Control(plug.toStyledString()));
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kPlainTablet; }));
+    Json::Value chosen;
+    chosen["UUID"] = kWheelTablet;
+    PostCmdMsg("SwitchDev", chosen);
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kWheelTablet; }));
+    loop.RunPending();
+
+    QTest::mouseClick(Key(page, "HKey3"), Qt::LeftButton);
+    ASSERT_TRUE(editor->isVisible());
+    QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_MouseKeyPage"), Qt::LeftButton);
+    QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_RButton"), Qt::LeftButton);
+    ASSERT_TRUE(sim.peer.Control(R"({"op":"unplug","UUID":")" + kWheelTablet + R"("})"));
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == kPlainTablet; }));
+    loop.RunPending();
+    const Json::Value before = Section();
+    ASSERT_FALSE(before.isNull());
+    editor->CommitKeyEditor();
+    loop.RunPending();
+    EXPECT_EQ(Section(), before);
+}
+
 TEST_F(ExpressKeyPageEndToEndTest, ACommitOfAnotherOwnerChangesNothing) {
     ASSERT_NO_FATAL_FAILURE(Connect(kWheelTablet));
     const Json::Value before = Section();

@@ -246,6 +246,47 @@ TEST_F(KeyOverlayTest, KeyMapClosesOnItsButtonDisconnectionDisplayChangeAndExit)
     }
 }
 
+// Both show the current device's keys; when another device becomes current they close,
+// while news of their own device leaves them open.
+TEST_F(KeyOverlayTest, KeyMapAndGroupListCloseWhenTheirDeviceStopsBeingCurrent) {
+    const ZDevInfo display = ShippedDevice("VELTRA_P16");
+    Connect("VELTRA_P16");
+    Connect(kWheel);
+    ZMuxFuncIndexWnd* groups = overlays->GroupWindow();
+    const auto open = [&] {
+        ShowKeyMap(kWheel);
+        MuxKeyDown(1);
+        ASSERT_TRUE(KeyMapShown());
+        ASSERT_TRUE(groups->isVisible());
+    };
+    ASSERT_NO_FATAL_FAILURE(open());
+    Post("DevConnected");
+    EXPECT_TRUE(KeyMapShown());
+    EXPECT_TRUE(groups->isVisible());
+
+    Json::Value chosen;
+    chosen["UUID"] = display.UUID;
+    Post("SwitchDev", chosen);
+    ASSERT_EQ(CurDevInfo().UUID, display.UUID);
+    EXPECT_FALSE(KeyMapShown());
+    EXPECT_FALSE(groups->isVisible());
+
+    // Opened for the pen display, and the pen display unplugged with the wheel tablet left.
+    ASSERT_NO_FATAL_FAILURE(open());
+    Json::Value list;
+    list["devs"] = Json::Value(Json::arrayValue);
+    Json::Value wheel;
+    wheel["UUID"] = ShippedDevice(kWheel).UUID;
+    wheel["sDevType"] = kWheel;
+    list["devs"].append(wheel);
+    defaults.known = {kWheel, "VELTRA_P16"};
+    link.Device().ReconcileDeviceList(list);
+    loop.RunPending();
+    ASSERT_EQ(CurDevInfo().sDevType, kWheel);
+    EXPECT_FALSE(KeyMapShown());
+    EXPECT_FALSE(groups->isVisible());
+}
+
 TEST_F(KeyOverlayTest, KeyMapShowsTheFunctionsOfTheApplicationsProfile) {
     SetHardKey0(kWheel, -1, Named("AllApps"));
     const int paint = Doc().AddProfile(kWheel, kPaint);

@@ -99,6 +99,74 @@ TEST_F(MainFrameTest, TheTabletPagesWorkAreaTabCalibratesAPenDisplayOverItsMonit
     EXPECT_EQ(endpoints.SentCmds(), (std::vector<int>{CMD_DRV_CalibrateBegin, CMD_DRV_CalibrateEnd}));
 }
 
+// The pen display's calibration, opened from the work area tab.
+void OpenCalibration(ZMainFrame2* window, platform::ManualMainLoop& loop) {
+    QTest::mouseClick(window->findChild<QAbstractButton*>("COptionUI_DigitalPlate"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QAbstractButton*>("COptionUI_WorkArea"), Qt::LeftButton);
+    QTest::mouseClick(
+        window->findChild<QPushButton*>("CButtonUI_ZWorkAreaPage_DigitalScreenCalibrate"),
+        Qt::LeftButton);
+    loop.RunPending();
+    ASSERT_NE(window->Calibration(), nullptr);
+    ASSERT_TRUE(window->Calibration()->isVisible());
+}
+
+TEST_F(MainFrameTest, TheDriversShowRequestLeavesTheWindowBehindARunningCalibration) {
+    Connect(ShippedDevice("VELTRA_P16"));
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(window.get(), loop));
+    window->hide();
+    PostCmdMsg("ShowCfgWnd");
+    loop.RunPending();
+    EXPECT_FALSE(window->isVisible()) << "the targets stay in front";
+    EXPECT_TRUE(window->Calibration()->isVisible());
+
+    window->Calibration()->Finish();
+    PostCmdMsg("ShowCfgWnd");
+    loop.RunPending();
+    EXPECT_TRUE(window->isVisible());
+}
+
+// Another device chosen while the pen display's calibration and a key editor are open: both
+// belong to the pen display and end; the end request names the pen display.
+TEST_F(MainFrameTest, ChoosingAnotherDeviceEndsWhatWasOpenForThePenDisplay) {
+    const ZDevInfo tablet = ShippedDevice("VELTRA_T860W");
+    const ZDevInfo display = ShippedDevice("VELTRA_P16");
+    Connect(tablet);
+    Connect(display);
+    ASSERT_NO_FATAL_FAILURE(OpenCalibration(window.get(), loop));
+    auto* editor = Find<ZKeySettingPanel2>("ZKeySettingPanel2");
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    editor->OpenKeyEditor("HKey1", 0, 0, KeyFunction{}, "ZPenShortcutPage");
+    EXPECT_EQ(editor->Owner().UUID(), display.UUID);
+    endpoints.Clear();
+
+    Json::Value chosen;
+    chosen["UUID"] = tablet.UUID;
+    PostCmdMsg("SwitchDev", chosen);
+    loop.RunPending();
+    ASSERT_EQ(CurDevInfo().UUID, tablet.UUID);
+    EXPECT_FALSE(window->Calibration()->isVisible());
+    std::vector<std::string> ends;
+    for (const SentMessage& sent : endpoints.Sent()) {
+        if (sent.Cmd() == CMD_DRV_CalibrateEnd) {
+            ends.push_back(sent.Uuid());
+        }
+    }
+    EXPECT_EQ(ends, std::vector<std::string>{display.UUID});
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(editor->Owner().IsOpen());
+    EXPECT_TRUE(editor->OwnerName().empty()) << "nothing left to store";
+
+    // An editor opened for the tablet stays when the tablet is told of again.
+    editor->show();
+    editor->OpenKeyEditor("HKey1", 0, 0, KeyFunction{}, "ZPenShortcutPage");
+    PostCmdMsg("DevConnected");
+    loop.RunPending();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->OwnerName(), "ZPenShortcutPage");
+}
+
 TEST_F(MainFrameTest, OnlyATypeThatBeginsWithTheKeyboardPrefixShowsTheKeyboardPage) {
     const struct {
         const char* type;
@@ -709,6 +777,89 @@ TEST_F(MainFrameTest, AddApplicationThroughTheListDialog) {
     EXPECT_EQ(profiles.apps["VELTRA_T860W"].size(), 1u);
 }
 
+// Only the add action adds: a selected entry is not added when the list ends otherwise.
+TEST_F(MainFrameTest, TheApplicationListAddsOnlyByItsAddAction) {
+    const ZDevInfo device = ShippedDevice("VELTRA_T860W");
+    Connect(device);
+    std::vector<std::string> programs;
+    for (const char* name : {"paint", "sketch"}) {
+        programs.push_back(dir / name);
+        WriteWholeFile(programs.back(), "#!/bin/sh\n");
+        ::chmod(programs.back().c_str(), 0755);
+        runningApps.emplace_back(programs.back(), name);
+    }
+    const auto items = [](ZAppListDlg* list) {
+        return list->findChildren<QPushButton*>("ButtonUI_AppItem");
+    };
+    ZMainFrame2* main = window.get();
+    struct Case {
+        const char* what;
+        std::function<void(ZAppListDlg*)> act;
+        std::vector<std::string> added;  // what the profiles hold afterwards
+    };
+    const std::vector<Case> cases = {
+        {"a press on the main window",
+         [&](ZAppListDlg* list) {
+             QTest::mouseClick(items(list)[0], Qt::LeftButton);
+             QTest::mouseClick(main->findChild<QWidget*>("ZMainFrame2_PageLayout"),
+                               Qt::LeftButton);
+         },
+         {}},
+        {"switching to another program",
+         [&](ZAppListDlg* list) {
+             QTest::mouseClick(items(list)[0], Qt::LeftButton);
+             QEvent activate(QEvent::WindowActivate);
+             QApplication::sendEvent(list, &activate);
+             QEvent deactivate(QEvent::WindowDeactivate);
+             QApplication::sendEvent(list, &deactivate);
+         },
+         {}},
+        {"the device chosen away",
+         [&](ZAppListDlg* list) {
+             QTest::mouseClick(items(list)[0], Qt::LeftButton);
+             link.Device().SetCurrentDevice(ShippedDevice("VELTRA_P16"));
+             list->OnCmdMsg("DevConnected", Json::Value());
+             link.Device().SetCurrentDevice(device);
+         },
+         {}},
+        {"the add button, which waits for a choice",
+         [&](ZAppListDlg* list) {
+             auto* add = list->findChild<QPushButton*>("ButtonUI_Add");
+             EXPECT_FALSE(add->isEnabled());
+             EXPECT_FALSE(add->accessibleName().isEmpty());
+             QTest::mouseClick(items(list)[1], Qt::LeftButton);
+             EXPECT_TRUE(add->isEnabled());
+             QTest::mouseClick(add, Qt::LeftButton);
+         },
+         {programs[1]}},
+        {"Enter on an entry",
+         [&](ZAppListDlg* list) {
+             items(list)[0]->setFocus();
+             QTest::keyClick(items(list)[0], Qt::Key_Return);
+         },
+         {programs[1], programs[0]}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool shown = false;
+        WhenListShown([&](ZAppListDlg* list) {
+            shown = true;
+            c.act(list);
+            if (list->isVisible()) {
+                ADD_FAILURE() << "the list is still open";
+                list->done(ZAppListDlg::kCancelled);
+            }
+        });
+        PostCmdMsg("CMD_AddApp");
+        loop.RunPending();
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(profiles.apps["VELTRA_T860W"], c.added);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            EXPECT_FALSE(qobject_cast<ZAppListDlg*>(widget) != nullptr && widget->isVisible());
+        }
+    }
+}
+
 TEST(AppListDlgTest, ChoosingBrowsingAndEnding) {
     TempDir dir;
     const std::string tool = dir / "tool";
@@ -747,13 +898,12 @@ TEST(AppListDlgTest, ChoosingBrowsingAndEnding) {
     EXPECT_EQ(result, ZAppListDlg::kChosen);
     EXPECT_EQ(list.ChosenPath(), tool);
 
-    // A device that goes away ends the list with 1 and the choice so far.
+    // A device that goes away ends the list without a choice.
     list.show();
     QTest::mouseClick(items[0], Qt::LeftButton);
     list.OnCmdMsg("DevDisConnected", Json::Value());
     EXPECT_FALSE(list.isVisible());
-    EXPECT_EQ(result, ZAppListDlg::kChosen);
-    EXPECT_EQ(list.ChosenPath(), "/usr/bin/krita");
+    EXPECT_EQ(result, ZAppListDlg::kCancelled);
 }
 
 }  // namespace

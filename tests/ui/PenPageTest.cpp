@@ -336,6 +336,39 @@ TEST_F(PenPageTest, APenButtonEditedInTheKeyEditorLandsInTheCurrentProfilesPenRe
     SetCurrentProfileIndex(-1);
 }
 
+// The pen button was being edited for the tablet when it was unplugged with a pen display
+// left: the edit is the tablet's, and the pen display's record is not the place for it.
+TEST_F(PenPageTest, APenButtonClosedAfterItsDeviceLeftIsNotWrittenIntoTheNextOne) {
+    const char display[] = "VT-P16-0004";
+    auto* editor = new ZKeySettingPanel2(page.get());
+    ASSERT_TRUE(sim.peer.Control(std::string(R"({"op":"plug","UUID":")") + display + "\"}"));
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == display; }));
+    Json::Value chosen;
+    chosen["UUID"] = kUuid;
+    PostCmdMsg("SwitchDev", chosen);
+    ASSERT_TRUE(loop.RunUntil([] { return CurDevInfo().UUID == kUuid; }));
+    Settle();
+    const std::string displayType = "VELTRA_P16";
+    ZKeyOption* key = page->ShortcutPage()->PenKeys().front();
+    QTest::mouseClick(key, Qt::LeftButton);
+    ASSERT_TRUE(editor->isVisible());
+    for (const char* control :
+         {"ZKeySettingPanel2_COptionUI_MultimediaPage", "ZKeySettingPanel2_COptionUI_PusePlay"}) {
+        QTest::mouseClick(editor->findChild<QAbstractButton*>(control), Qt::LeftButton);
+    }
+    ASSERT_TRUE(sim.peer.Control(std::string(R"({"op":"unplug","UUID":")") + kUuid + "\"}"));
+    ASSERT_TRUE(loop.RunUntil([&] { return CurDevInfo().UUID == display; }));
+    Settle();
+    PenRecord before;
+    ASSERT_TRUE(bridge->Document().ReadPenRecord(displayType, -1, &before));
+    QTest::mouseClick(editor->findChild<QAbstractButton*>("ZKeySettingPanel2_ButtonUI_Close"),
+                      Qt::LeftButton);
+    Settle();
+    PenRecord after;
+    ASSERT_TRUE(bridge->Document().ReadPenRecord(displayType, -1, &after));
+    EXPECT_EQ(after, before);
+}
+
 TEST_F(PenPageTest, DraggingACurvePointStoresItAndResetRestoresTheDefault) {
     auto* editor = Pressure()->CurveEditor();
     const CurvePixels start = editor->Editor().Points();

@@ -1,9 +1,11 @@
 #include "ui/dialogs/ZAppListDlg.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -43,7 +45,6 @@ private:
 ZAppListDlg::ZAppListDlg(QWidget* parent, std::vector<Entry> entries, BrowseFn browse)
     : ZBaseDialog(parent), m_entries(std::move(entries)), m_browse(std::move(browse)) {
     setObjectName("ZAppListDlg");
-    setModal(true);
 }
 
 ZAppListDlg::~ZAppListDlg() = default;
@@ -64,6 +65,9 @@ QWidget* ZAppListDlg::CreateUI() {
         QPushButton#ButtonUI_Browse { color: #EFEFEF; background: #3A3A3A; border: none;
             border-radius: 10px; padding: 6px 16px; }
         QPushButton#ButtonUI_Browse:hover { background: #4A4A4A; }
+        QPushButton#ButtonUI_Add { color: #FFFFFF; background: %1; border: none;
+            border-radius: 10px; padding: 6px 22px; }
+        QPushButton#ButtonUI_Add:disabled { color: #8A8A8A; background: #3A3A3A; }
     )")
                             .arg(hot.alpha() == 0 ? QString("#F75D1F") : hot.name()));
     auto* column = new QVBoxLayout(root);
@@ -97,12 +101,14 @@ QWidget* ZAppListDlg::CreateUI() {
     for (const Entry& entry : m_entries) {
         const std::string path = entry.path;
         auto* item = new AppItemButton(list, [this, path] {
-            m_chosen = path;
-            done(kChosen);
+            Select(path);
+            Add();
         });
         item->setObjectName("ButtonUI_AppItem");
         item->setCheckable(true);
         item->setAutoExclusive(true);
+        // Enter on an entry adds it (keyPressEvent); it is not a button that Enter clicks.
+        item->setAutoDefault(false);
         const QString name = QString::fromStdString(syspage::AppDisplayName(path));
         item->setText(name);
         item->setAccessibleName(name);
@@ -114,7 +120,7 @@ QWidget* ZAppListDlg::CreateUI() {
         icon->setPixmap(UiAppIcon::Of(path).pixmap(24, 24));
         icon->setGeometry(12, 6, 24, 24);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
-        connect(item, &QPushButton::clicked, this, [this, path] { m_chosen = path; });
+        connect(item, &QPushButton::clicked, this, [this, path] { Select(path); });
         items->addWidget(item);
     }
     items->addStretch(1);
@@ -125,14 +131,23 @@ QWidget* ZAppListDlg::CreateUI() {
     bottom->setObjectName("ZAppListDlg_BottomBar");
     auto* bottomRow = new QHBoxLayout(bottom);
     bottomRow->setContentsMargins(14, 8, 14, 12);
-    bottomRow->addStretch(1);
     auto* browse = new QPushButton(bottom);
     browse->setObjectName("ButtonUI_Browse");
     UiText::Set(browse, "其他应用程序...");
     UiText::SetAccessibleName(browse, "其他应用程序...");
     browse->setCursor(Qt::PointingHandCursor);
+    browse->setAutoDefault(false);
     bottomRow->addWidget(browse);
     connect(browse, &QPushButton::clicked, this, &ZAppListDlg::Browse);
+    bottomRow->addStretch(1);
+    m_add = new QPushButton(bottom);
+    m_add->setObjectName("ButtonUI_Add");
+    UiText::Set(m_add, "添加");
+    UiText::SetAccessibleName(m_add, "添加");
+    m_add->setCursor(Qt::PointingHandCursor);
+    m_add->setEnabled(false);
+    bottomRow->addWidget(m_add);
+    connect(m_add, &QPushButton::clicked, this, &ZAppListDlg::Add);
     column->addWidget(bottom);
     return root;
 }
@@ -150,9 +165,71 @@ int ZAppListDlg::ShowModal() {
     if (QWidget* owner = parentWidget()) {
         move(owner->geometry().center() - rect().center());
     }
+    // Not modal to the window system: a modal dialog never hears a press on the window it
+    // blocks, and such a press must end the list.
+    setResult(kCancelled);
+    QEventLoop running;
+    connect(this, &QDialog::finished, &running, &QEventLoop::quit);
+    show();
     raise();
     activateWindow();
-    return exec();
+    if (isVisible()) {
+        running.exec();
+    }
+    return result() == kChosen ? kChosen : kCancelled;
+}
+
+void ZAppListDlg::Select(const std::string& path) {
+    m_chosen = path;
+    if (m_add != nullptr) {
+        m_add->setEnabled(!m_chosen.empty());
+    }
+}
+
+void ZAppListDlg::Add() {
+    if (!m_chosen.empty()) {
+        done(kChosen);
+    }
+}
+
+void ZAppListDlg::showEvent(QShowEvent* event) {
+    m_owner.OpenForCurrent();
+    qApp->installEventFilter(this);
+    ZBaseDialog::showEvent(event);
+}
+
+void ZAppListDlg::hideEvent(QHideEvent* event) {
+    qApp->removeEventFilter(this);
+    m_wasActive = false;
+    ZBaseDialog::hideEvent(event);
+}
+
+bool ZAppListDlg::eventFilter(QObject* watched, QEvent* event) {
+    // A press on any other window of the program ends the list without adding; the press
+    // does no more, as a click that closes a popup.
+    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType() && isVisible() &&
+        !m_browsing && static_cast<QWidget*>(watched)->window() != this) {
+        done(kCancelled);
+        return true;
+    }
+    return ZBaseDialog::eventFilter(watched, event);
+}
+
+void ZAppListDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        QWidget* focus = focusWidget();
+        if (focus != nullptr && focus->objectName() == "ButtonUI_AppItem") {
+            Select(focus->property("path").toString().toStdString());
+            Add();
+            return;
+        }
+        // On the other buttons Enter presses them; elsewhere it adds the selected entry.
+        if (qobject_cast<QPushButton*>(focus) == nullptr) {
+            Add();
+            return;
+        }
+    }
+    ZBaseDialog::keyPressEvent(event);
 }
 
 void ZAppListDlg::Browse() {
@@ -173,24 +250,26 @@ void ZAppListDlg::Browse() {
     if (file.isEmpty() || !info.isFile() || !info.isExecutable()) {
         return;
     }
-    m_chosen = info.absoluteFilePath().toStdString();
-    done(kChosen);
+    Select(info.absoluteFilePath().toStdString());
+    Add();
 }
 
 bool ZAppListDlg::event(QEvent* event) {
-    // A press anywhere outside the dialog takes the activation from it: that ends the list
-    // with whatever a single click chose. The file dialog of "other programs" does not count.
+    // Another program (or a press outside that the window system turned into an activation)
+    // took the activation: the list ends without adding what was only selected. The file
+    // dialog of "other programs" does not count.
     if (event->type() == QEvent::WindowActivate) {
         m_wasActive = true;
     } else if (event->type() == QEvent::WindowDeactivate && m_wasActive && !m_browsing &&
                isVisible()) {
-        done(kChosen);
+        done(kCancelled);
     }
     return ZBaseDialog::event(event);
 }
 
 void ZAppListDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
-    if ((name == "DevDisConnected" || name == "MsgType_Exit") && isVisible()) {
-        done(kChosen);
+    if ((m_owner.EndsOn(name) || name == "DevDisConnected" || name == "MsgType_Exit") &&
+        isVisible()) {
+        done(kCancelled);
     }
 }

@@ -339,6 +339,7 @@ void ZKeySettingPanel2::OpenKeyEditor(const std::string& keyId, std::int32_t ind
     m_index2 = index2;
     m_record = record;
     m_ownerName = ownerName;
+    m_device.OpenForCurrent();
     Refresh();
     // Switching the tab may move the focus out of a field; that must not read the controls
     // of the key edited before into this record.
@@ -359,6 +360,7 @@ void ZKeySettingPanel2::CommitKeyEditor() {
 void ZKeySettingPanel2::Reset() {
     hide();
     OpenKeyEditor({}, 0, 0, KeyFunction{}, {});
+    m_device.Close();
 }
 
 KeyEditorPage ZKeySettingPanel2::CurrentPage() const {

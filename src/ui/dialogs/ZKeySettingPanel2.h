@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "driver/DeviceOwnership.h"
 #include "keys/KeyCapture.h"
 #include "keys/KeyEditorRules.h"
 #include "platform/IInputHook.h"
@@ -54,6 +55,9 @@ public:
     void CommitKeyEditor();
     // Hides the panel without a commit and forgets the key (the device went away).
     void Reset();
+    // The device the key belongs to: the current one when the editor was opened. A commit is
+    // stored only while it is still current; when it stops being so the editor is reset.
+    const DeviceOwnership& Owner() const { return m_device; }
 
     const std::string& KeyId() const { return m_keyId; }
     std::int32_t Index1() const { return m_index1; }
@@ -101,6 +105,7 @@ private:
     std::int32_t m_index2 = 0;
     KeyFunction m_record;
     std::string m_ownerName;
+    DeviceOwnership m_device;
     KeyCapture m_capture;
     bool m_capturing = false;
     bool m_refreshing = false;

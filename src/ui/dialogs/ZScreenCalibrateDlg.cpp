@@ -18,6 +18,17 @@ constexpr int kDotSize = 10;
 constexpr int kArmStart = 10;
 constexpr int kGap = 10;
 
+const char* FitFailure(calib::FitStatus status) {
+    switch (status) {
+        case calib::FitStatus::kDegenerate:
+            return "Calibration: the taps do not span the screen; nothing stored";
+        case calib::FitStatus::kScattered:
+            return "Calibration: a tap lies too far from its target; nothing stored";
+        default:
+            return "Calibration: the correction is out of range; nothing stored";
+    }
+}
+
 QPushButton* Button(QWidget* parent, const char* name, const std::string& text) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
@@ -60,7 +71,7 @@ ZScreenCalibrateDlg::ZScreenCalibrateDlg(platform::IEndpoints& endpoints, platfo
 
 ZScreenCalibrateDlg::~ZScreenCalibrateDlg() {
     if (m_active) {
-        DriverEndCalibration();
+        DriverEndCalibration(m_owner.UUID());
     }
 }
 
@@ -69,6 +80,16 @@ platform::EndpointHandle ZScreenCalibrateDlg::Endpoint() const {
 }
 
 void ZScreenCalibrateDlg::ShowOn(const platform::Rect& monitor) {
+    // A calibration runs for the device current now and for no other.
+    DeviceOwnership device;
+    if (!device.OpenForCurrent()) {
+        AppLog().Write("Calibration: no device is current; nothing to calibrate");
+        return;
+    }
+    if (m_active && device.UUID() != m_owner.UUID()) {
+        Finish();
+    }
+    m_owner = device;
     if (!m_endpoint) {
         // The driver sends the raw points here; the window's own address, made once.
         m_endpoint = m_endpoints.Create(
@@ -85,22 +106,25 @@ void ZScreenCalibrateDlg::ShowOn(const platform::Rect& monitor) {
 }
 
 void ZScreenCalibrateDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
+    if (!m_active) {
+        return;
+    }
     if (name == "RELAYOUT_UI") {
-        if (m_active && isVisible()) {
+        if (!m_owner.OwnerIsCurrent()) {
+            Finish();
+        } else if (isVisible()) {
             Begin();
         }
-    } else if (name == "DevDisConnected" || name == "DisplaySettingsChanged" ||
+    } else if (m_owner.EndsOn(name) || name == "DisplaySettingsChanged" ||
                name == "CORE_MONITOR_CHANGED" || name == "MsgType_Exit") {
-        if (m_active) {
-            Finish();
-        }
+        Finish();
     }
 }
 
 void ZScreenCalibrateDlg::Begin() {
-    const ZDevInfo& device = CurDevInfo();
+    const ZDevInfo& device = m_owner.Device();
     MappingRecord record;
-    ZSettingsDocument::Instance().ReadCurrentMappingRecord(&record);
+    ZSettingsDocument::Instance().ReadMappingRecord(m_owner.DeviceType(), &record);
     m_session.Begin(width(), height(), record.rotateAngle, device.maxX, device.maxY);
     SetInstruction("校准：请点击十字中心的红点");
     m_detail->setVisible(false);
@@ -108,12 +132,19 @@ void ZScreenCalibrateDlg::Begin() {
     m_factory->setVisible(true);
     m_close->setVisible(true);
     PlaceControls();
-    DriverBeginCalibration(Endpoint());
+    DriverBeginCalibration(Endpoint(), m_owner.UUID());
     update();
 }
 
 void ZScreenCalibrateDlg::OnEndpointMessage(const platform::EndpointMessage& message) {
     if (!m_active || m_result || message.message != platform::kCopyDataMessage) {
+        return;
+    }
+    // Points that arrive after the device stopped being current (the hub has not told yet)
+    // are not its own any more: the run ends rather than fit them into another device.
+    if (!m_owner.OwnerIsCurrent()) {
+        AppLog().Write("Calibration: " + m_owner.UUID() + " is no longer the current device");
+        Finish();
         return;
     }
     // The transport has already answered the driver; only the point is left to take.
@@ -138,12 +169,10 @@ void ZScreenCalibrateDlg::Complete() {
     const calib::FitResult fit = m_session.Fit();
     bool stored = false;
     if (fit.status != calib::FitStatus::kOk) {
-        AppLog().Write(fit.status == calib::FitStatus::kDegenerate
-                           ? "Calibration: the taps do not span the screen; nothing stored"
-                           : "Calibration: the correction is out of range; nothing stored");
+        AppLog().Write(FitFailure(fit.status));
     } else {
         const std::vector<std::int32_t> values(fit.coefficients.begin(), fit.coefficients.end());
-        stored = ZSettingsDocument::Instance().WriteCurrentCalibration(values);
+        stored = StoreForOwner(values);
         if (!stored) {
             AppLog().Write("Calibration: the correction could not be stored; the old one stays");
         }
@@ -184,8 +213,19 @@ void ZScreenCalibrateDlg::Restart() {
 }
 
 void ZScreenCalibrateDlg::FactoryReset() {
-    ZSettingsDocument::Instance().ClearCurrentCalibration();
+    StoreForOwner({});
     Finish();
+}
+
+bool ZScreenCalibrateDlg::StoreForOwner(const std::vector<std::int32_t>& values) {
+    // Into the section of the device calibrated, which is still the current one: a run whose
+    // device left has ended before it could get here.
+    if (!m_owner.OwnerIsCurrent() ||
+        !ZSettingsDocument::Instance().WriteCalibration(m_owner.DeviceType(), values)) {
+        return false;
+    }
+    PostCmdMsg("UIConfigChanged");
+    return true;
 }
 
 void ZScreenCalibrateDlg::Finish() {
@@ -195,8 +235,9 @@ void ZScreenCalibrateDlg::Finish() {
     m_result = false;
     hide();
     if (wasActive) {
-        DriverEndCalibration();
+        DriverEndCalibration(m_owner.UUID());
     }
+    m_owner.Close();
 }
 
 void ZScreenCalibrateDlg::mousePressEvent(QMouseEvent* event) {

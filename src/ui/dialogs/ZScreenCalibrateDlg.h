@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
 #include "display/ZCalibrationSession.h"
+#include "driver/DeviceOwnership.h"
 #include "platform/IDisplays.h"
 #include "platform/IEndpoints.h"
 
@@ -28,13 +30,17 @@ public:
     ZScreenCalibrateDlg(platform::IEndpoints& endpoints, platform::IMainLoop& loop);
     ~ZScreenCalibrateDlg() override;
 
-    // Covers the monitor rectangle, in front of everything, and starts a calibration.
+    // Covers the monitor rectangle, in front of everything, and starts a calibration of the
+    // current device. The run belongs to that device: it ends when the device stops being the
+    // current one, and stores nothing anywhere else.
     void ShowOn(const platform::Rect& monitor);
-    // Ends the calibration mode at the driver and hides the window.
+    // Ends the calibration mode of the device at the driver and hides the window.
     void Finish();
 
     platform::EndpointHandle Endpoint() const;
     const ZCalibrationSession& Session() const { return m_session; }
+    // The device being calibrated; not open while no calibration runs.
+    const DeviceOwnership& Owner() const { return m_owner; }
     bool ShowingResult() const { return m_result; }
 
     void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
@@ -52,6 +58,7 @@ private:
     void Complete();
     void Restart();
     void FactoryReset();
+    bool StoreForOwner(const std::vector<std::int32_t>& values);
     void SetInstruction(const std::string& source);
     void PlaceControls();
     void PaintTarget(class QPainter& p, const calib::Point& at, const QColor& dot) const;
@@ -60,6 +67,7 @@ private:
     platform::IMainLoop& m_loop;
     std::unique_ptr<platform::IEndpoint> m_endpoint;
     ZCalibrationSession m_session;
+    DeviceOwnership m_owner;
     calib::Residuals m_residuals;
     TimerSlot m_resultTimer;
     bool m_active = false;

@@ -85,11 +85,16 @@ QStringList ZMuxFuncIndexWnd::Groups() const {
 
 void ZMuxFuncIndexWnd::OnCmdMsg(const std::string& name, const Json::Value& payload) {
     if (name == "DevConnected") {
+        if (m_owner.EndsOn(name)) {
+            m_timer.Stop();
+            hide();
+        }
         Build({}, true, 0);
     } else if (name == "MuxKeyDown") {
         if (!payload.isObject()) return;
         const Json::Value& app = payload["appPath"];
         const Json::Value& group = payload["groupNum"];
+        m_owner.OpenForCurrent();
         Build(app.isString() ? app.asString() : std::string(), false,
               group.isInt() ? group.asInt() : 0);
         Place();

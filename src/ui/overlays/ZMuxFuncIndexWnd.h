@@ -8,6 +8,7 @@
 #include "app/ICmdMsgHandler.h"
 #include "app/ITimer.h"
 #include "app/TimerSlot.h"
+#include "driver/DeviceOwnership.h"
 #include "ui/dialogs/ZBaseDialog.h"
 
 class QLabel;
@@ -46,4 +47,6 @@ private:
     int m_highlighted = -1;
     TimerSlot m_timer;
     int m_ticks = 0;
+    // The device whose groups are shown: a change of the current device hides the list.
+    DeviceOwnership m_owner;
 };

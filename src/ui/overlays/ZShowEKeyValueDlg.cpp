@@ -77,6 +77,7 @@ ZShowEKeyValueDlg::Outcome ZShowEKeyValueDlg::ShowEKeyValue(const platform::Rect
     }
     m_target = target;
     m_devType = devType;
+    m_owner.OpenForCurrent();
     m_appPath = appPath;
     setFixedSize(std::max(1, target.Width()), std::max(1, target.Height()));
     move(target.left, target.top);
@@ -89,14 +90,15 @@ ZShowEKeyValueDlg::Outcome ZShowEKeyValueDlg::ShowEKeyValue(const platform::Rect
 void ZShowEKeyValueDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
     if (name == "ZShowEKeyValueDlg_ShowEKeyValue") {
         Prepare();
-    } else if (name == "DevDisConnected" || name == "DisplaySettingsChanged" ||
-               name == "MsgType_Exit") {
+    } else if (m_owner.EndsOn(name) || name == "DevDisConnected" ||
+               name == "DisplaySettingsChanged" || name == "MsgType_Exit") {
         CloseView();
     }
 }
 
 void ZShowEKeyValueDlg::CloseView() {
     hide();
+    m_owner.Close();
     m_devType.clear();
     m_painted.clear();
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ICmdMsgHandler.h"
+#include "driver/DeviceOwnership.h"
 #include "keys/KeyValueView.h"
 #include "platform/IDisplays.h"
 #include "ui/dialogs/ZBaseDialog.h"
@@ -55,6 +56,8 @@ private:
 
     platform::Rect m_target;
     std::string m_devType;
+    // The device current when the view opened: it closes when that one stops being current.
+    DeviceOwnership m_owner;
     std::string m_appPath;
     QSize m_pictureSize;
     QPixmap m_picture;

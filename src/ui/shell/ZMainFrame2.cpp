@@ -28,6 +28,7 @@
 #include "ui/shell/ZDevListPanel.h"
 #include "ui/overlays/ZKeyOverlays.h"
 #include "ui/controls/ZMenuUI.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
 #include "ui/shell/ZUndoBar.h"
@@ -342,8 +343,10 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         PostCmdMsg("ConfigIndexChanged");
         DriverSendCmd(CMD_DRV_ReloadConfig);
     } else if (name == "DevConnected") {
+        EndWhatLeftWithItsDevice(name);
         OnDevConnected();
     } else if (name == "DevDisConnected") {
+        EndWhatLeftWithItsDevice(name);
         OnDevDisconnected();
     } else if (name == "AddOneNewApp") {
         RefreshAppCombo(payload.isObject() && payload["app"].isString() ? payload["app"].asString()
@@ -360,7 +363,11 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
             m_services.runAsAdmin(payload);
         }
     } else if (name == "ShowCfgWnd") {
-        ShowWindow();
+        // The calibration covers the screen in front of everything; the window would hide
+        // the targets the user is tapping.
+        if (!(m_calibration && m_calibration->isVisible())) {
+            ShowWindow();
+        }
     } else if (name == "AppNeedUpdate") {
         OfferUpdate(payload);
     } else if (name == "InstallNewVersion") {
@@ -394,6 +401,14 @@ void ZMainFrame2::UpdateTrayTip() {
         }
     }
     m_tray->setToolTip(tip);
+}
+
+void ZMainFrame2::EndWhatLeftWithItsDevice(const std::string& name) {
+    // The editor's key belongs to the device it was opened for; another device's section is
+    // not the place for it. (The calibration and the overlays hear the hub themselves.)
+    if (m_keyEditor != nullptr && m_keyEditor->Owner().EndsOn(name)) {
+        m_keyEditor->Reset();
+    }
 }
 
 void ZMainFrame2::OnDevConnected() {

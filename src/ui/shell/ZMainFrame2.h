@@ -111,6 +111,8 @@ private:
     void ChooseProfile(const std::string& appPath);
 
     void OnEndpointMessage(const platform::EndpointMessage& message);
+    // Closes what was opened for a device that stopped being the current one.
+    void EndWhatLeftWithItsDevice(const std::string& name);
     void OnDevConnected();
     void OnDevDisconnected();
     void RefreshAppCombo(const std::string& selectPath = {});

@@ -216,7 +216,9 @@ void ZPenShortcutPage::OnCmdMsg(const std::string& name, const Json::Value& payl
     if (name == "DevConnected" || name == "ConfigIndexChanged" || name == "DevConfigChanged") {
         Reload();
     } else if (name == "ZKeySettingPanel_OK") {
-        if (const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance()) {
+        // A pen key of a device that is no longer current is not written into the one that is.
+        const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance();
+        if (editor != nullptr && editor->Owner().OwnerIsCurrent()) {
             OnKeyEditorClosed(editor->OwnerName(), editor->KeyId(), editor->Record());
         }
     } else if (name == "PressureControlPointChanged") {

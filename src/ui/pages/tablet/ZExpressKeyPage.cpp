@@ -103,6 +103,10 @@ void ZExpressKeyPage::SetPicture(const QString& path, const QSize& size) {
 }
 
 void ZExpressKeyPage::OnCmdMsg(const std::string& name, const Json::Value& payload) {
+    // The group list beside the picture is of a key of the device shown before.
+    if (m_shownFor.EndsOn(name)) {
+        HideSidePanel();
+    }
     if (name == "DevConnected" || name == "ConfigIndexChanged" || name == "DevConfigChanged") {
         Reload();
     } else if (name == "UIConfigChanged") {
@@ -134,12 +138,13 @@ void ZExpressKeyPage::WatchEditor() {
     m_commits.clear();
     connect(editor, &ZKeySettingPanel2::Committed, this, [this, editor] {
         m_commits.push_back({editor->KeyId(), editor->Index1(), editor->Index2(), editor->Record(),
-                             editor->OwnerName()});
+                             editor->OwnerName(), editor->Owner()});
     });
 }
 
 void ZExpressKeyPage::Reload() {
     WatchEditor();
+    m_shownFor.OpenForCurrent();
     const std::string type = CurDevInfo().sDevType;
     if (type.empty() || !Serves(type)) {
         return;
@@ -311,11 +316,12 @@ void ZExpressKeyPage::OnEditorCommitted(bool store) {
         m_commits.pop_front();
     } else if (const ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance()) {
         commit = {editor->KeyId(), editor->Index1(), editor->Index2(), editor->Record(),
-                  editor->OwnerName()};
+                  editor->OwnerName(), editor->Owner()};
     } else {
         return;
     }
-    if (!store) {
+    // A key of a device that is no longer current is not written into the one that is.
+    if (!store || !commit.device.OwnerIsCurrent()) {
         return;
     }
     m_keys->ClearHighlight();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/ICmdMsgHandler.h"
+#include "driver/DeviceOwnership.h"
 #include "keys/ExpressKeyPageRules.h"
 #include "settings/SettingsRecords.h"
 
@@ -96,7 +97,9 @@ private:
         std::int32_t index2 = 0;
         KeyFunction record;
         std::string owner;
+        DeviceOwnership device;
     };
     std::deque<EditorCommit> m_commits;
+    DeviceOwnership m_shownFor;
     QPointer<ZKeySettingPanel2> m_watched;
 };
