@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "driver/DriverLink.h"
+#include "platform/qt/QtMainLoop.h"
 #include "pressure/PressureCurveStore.h"
 #include "settings/DeviceLayout.h"
 #include "ui/controls/UiSkin.h"
@@ -29,21 +30,8 @@ namespace {
 
 // Room above and below the pen picture; the function label sits beside a button.
 constexpr int kPenAreaMargin = 50;
-
-// Hands a watched object's events to a function; the function's result stops an event.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* watched, std::function<bool(QEvent*)> hook)
-        : QObject(watched), m_hook(std::move(hook)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return m_hook(event); }
-
-private:
-    std::function<bool(QEvent*)> m_hook;
-};
+// How long the speed must rest after a key or wheel step before it is stored.
+constexpr std::uint32_t kSettleMs = 500;
 
 // The pen picture behind the pen buttons.
 class PenPicture : public QWidget {
@@ -145,16 +133,17 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     UiText::SetAccessibleName(m_speed, "灵敏度");
     m_speed->setFixedWidth(100);
     m_speed->setRange(5, 15);
-    m_speed->setMouseTracking(true);
-    // Every mouse move over the slider stores the speed, so the driver hears of it while the
-    // user is still on the slider; the button's release stores it again.
-    new EventHook(m_speed, [this](QEvent* event) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
-            QMetaObject::invokeMethod(
-                this, [this] { StoreSpeed(); }, Qt::QueuedConnection);
-        }
-        return false;
-    });
+    // A drag is stored once, when it ends; keys and the wheel once they pause. Each store
+    // saves the document and tells the driver.
+    platform::IMainLoop* loop = m_services.loop;
+    if (loop == nullptr) {
+        m_ownLoop = std::make_unique<platform::QtMainLoop>();
+        loop = m_ownLoop.get();
+    }
+    m_speedStore = std::make_unique<DeferredStore<std::int32_t>>(
+        *loop, kSettleMs, [this](const std::int32_t& speed) { m_settings.SetMouseSpeed(speed); });
+    connect(m_speed, &QSlider::sliderPressed, this, [this] { m_speedStore->Hold(); });
+    connect(m_speed, &QSlider::sliderReleased, this, [this] { m_speedStore->Release(); });
     speedRow->Add(m_speed);
     m_speedValue = new QLabel("15", speedRow);
     m_speedValue->setObjectName("ClableUI_MouseSpeed");
@@ -162,10 +151,7 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     speedRow->Add(m_speedValue);
     connect(m_speed, &QSlider::valueChanged, this, [this](int value) {
         m_speedValue->setText(QString::number(value));
-        // Keys and the wheel change the value without a mouse move; store those too.
-        if (!m_speed->isSliderDown()) {
-            StoreSpeed();
-        }
+        m_speedStore->Change(value);
     });
     m_speedRow = speedRow;
     row->AddWidget(speedRow);
@@ -188,16 +174,12 @@ void ZPenShortcutPage::showEvent(QShowEvent* event) {
 }
 
 void ZPenShortcutPage::hideEvent(QHideEvent* event) {
+    m_speedStore->Flush();
     if (m_filtering) {
         qApp->removeEventFilter(this);
         m_filtering = false;
     }
     QWidget::hideEvent(event);
-}
-
-void ZPenShortcutPage::StoreSpeed() {
-    m_speedValue->setText(QString::number(m_speed->value()));
-    m_settings.SetMouseSpeed(m_speed->value());
 }
 
 bool ZPenShortcutPage::KeyEditorShown() const {
@@ -289,6 +271,7 @@ void ZPenShortcutPage::ShowRecord(const PenRecord& record) {
     const QSignalBlocker quiet(m_speed);
     m_speed->setValue(record.mouseSpeed);
     m_speedValue->setText(QString::number(record.mouseSpeed));
+    m_speedStore->Load(record.mouseSpeed);
 }
 
 void ZPenShortcutPage::OnKeyHovered(ZKeyOption* option, bool entered) {
