@@ -19,6 +19,7 @@
 #include "app/SysUtils.h"
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
+#include "ui/controls/UiDialogs.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZEditUI.h"
 #include "ui/controls/ZHLine.h"
@@ -110,7 +111,7 @@ ZKeySettingPanel2::ZKeySettingPanel2(QWidget* host, Services services)
     }
     if (!m_services.chooseProgram) {
         m_services.chooseProgram = [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent, UiText::Tr("选择程序"));
+            return UiDialogs::ChooseFile(parent, UiText::Tr("选择程序"), false);
         };
     }
     if (!m_services.log) {

@@ -93,6 +93,7 @@ ZPenShortcutPage::~ZPenShortcutPage() {
 QWidget* ZPenShortcutPage::BuildPenArea() {
     m_penArea = new QWidget(this);
     m_penArea->setObjectName("ZPenShortcutPage_PenArea");
+    UiText::KeepLeftToRight(m_penArea);
     m_penArea->setFixedHeight(2 * kPenAreaMargin);
     auto* centre = new QHBoxLayout(m_penArea);
     centre->setContentsMargins(0, kPenAreaMargin, 0, kPenAreaMargin);

@@ -78,6 +78,7 @@ ZExpressKeyPage::ZExpressKeyPage(QWidget* parent, const ExpressKeyPageNames& nam
     bodyRow->setContentsMargins(0, 0, 0, 0);
     m_area = new DevicePicture(m_body);
     m_area->setObjectName(QString("%1_ZVerticalBox_DevImg").arg(names.page));
+    UiText::KeepLeftToRight(m_area);
     bodyRow->addStretch(1);
     bodyRow->addWidget(m_area, 0, Qt::AlignVCenter);
     bodyRow->addStretch(1);

@@ -57,6 +57,7 @@ QScreen* ScreenAt(const DisplayInfo& d) {
 ZScreenMappingUI::ZScreenMappingUI(QWidget* parent, const platform::IDisplays& displays)
     : QWidget(parent), m_displays(displays) {
     setObjectName("ZScreenMappingUI");
+    UiText::KeepLeftToRight(this);
     setMouseTracking(true);
     setMinimumSize(480, 420);
     // Keyboard users move the areas with the arrow keys.

@@ -1,0 +1,218 @@
+// Every page of the main window, for every shipped model, in every language, as the window
+// comes up on a small screen (1000 x 600) and a large one (1400 x 900): no visible control is
+// cut off or overlaps another, no text is wider than its control, every text is readable.
+// The ctest registrations run this program under a small and a large screen
+// (QT_QPA_PLATFORM=offscreen:configfile=...); the window takes its size from the screen as
+// the program does.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "i18n/LanguageNames.h"
+#include "settings/DeviceLayout.h"
+#include "settings/ExpressKeySwitches.h"
+#include "settings/DocumentEnvironment.h"
+#include "settings/ZSettingsDocument.h"
+#include "ui/LayoutAudit.h"
+#include "ui/MainFrameFixture.h"
+#include "ui/controls/UiText.h"
+#include "ui/pages/pen/ZDigitalPenPage.h"
+#include "ui/pages/system/ZSysSettingPage.h"
+#include "ui/pages/system/ZSystemTabPage.h"
+#include "ui/pages/tablet/ZDigitalPlatePage.h"
+
+namespace {
+
+struct NoCommands : IDriverCommands {
+    void SendToCurrentDevice(int) override {}
+};
+
+struct LinkDevice : ICurrentDevice {
+    std::string DeviceType() const override { return CurDevInfo().sDevType; }
+    std::int32_t ProfileIndex() const override { return -1; }
+    void SetProfileIndex(std::int32_t) override {}
+};
+
+std::vector<std::string> ShippedTypes() {
+    Json::Value catalogue;
+    ReadJsonFile(kSource + "/data/sim/catalogue.json", &catalogue);
+    std::vector<std::string> types;
+    for (const Json::Value& device : catalogue) {
+        types.push_back(device["sDevType"].asString());
+    }
+    return types;
+}
+
+std::string ProgramDir() {
+    const char* dir = std::getenv("TABLET_PROGRAM_DIR");
+    return dir != nullptr ? dir : TABLET_PROGRAM_FOLDER;
+}
+
+// The window built in one language: the language is chosen before the window is first shown,
+// as the program chooses it at start.
+class LayoutSweep : public MainFrameTest {
+protected:
+    LayoutSweep() : MainFrameTest(false, false, false) {}
+
+    void Open(const std::string& language) {
+        ASSERT_FALSE(ProgramDir().empty()) << "TABLET_PROGRAM_DIR names the program folder";
+        ASSERT_TRUE(LoadCapabilityTable(ProgramDir()));
+        ASSERT_TRUE(LoadLayoutTable(ProgramDir()));
+        CreateFolders(dir / "data");
+        document = std::make_unique<ZSettingsDocument::ScopedInstance>(
+            MakeSettingsDocumentEnv(ProgramDir(), dir / "data"), commands, current);
+        ASSERT_TRUE(ZSettingsDocument::Instance().LoadSettingsDocument());
+        LanguageTable::Instance().SetCurrentLanguage(language);
+        UiText::ApplyLayoutDirection();
+        window->show();
+        loop.RunPending();
+        Settle();
+    }
+
+    void TearDown() override {
+        window.reset();
+        QApplication::setLayoutDirection(Qt::LeftToRight);
+    }
+
+    void Settle() {
+        for (int i = 0; i < 3; ++i) {
+            loop.RunPending();
+            QApplication::processEvents();
+        }
+    }
+
+    void ConnectModel(const std::string& type) {
+        ASSERT_TRUE(ZSettingsDocument::Instance().EnsureDeviceDefaults(type)) << type;
+        Connect(ShippedDevice(type));
+        Settle();
+    }
+
+    void Choose(const char* leftBarOption) {
+        auto* option = Find<QAbstractButton>(leftBarOption);
+        ASSERT_NE(option, nullptr) << leftBarOption;
+        option->click();
+        Settle();
+    }
+
+    // Every fault of the window as it stands, each line led by where it was seen.
+    void Audit(const QString& where, bool contrast) {
+        QStringList faults = layoutaudit::PlacementFaults(window.get());
+        faults << layoutaudit::TextFitFaults(window.get());
+        if (contrast) {
+            faults << layoutaudit::ContrastFaults(window.get());
+        }
+        for (const QString& fault : faults) {
+            all << where + ": " + fault;
+        }
+    }
+
+    // Every page of every model at the window's size, then at the size given.
+    void SweepAtSize(const std::string& language, QSize size) {
+        window->resize(size);
+        Settle();
+        const QString at = QString("%1 %2x%3").arg(QString::fromStdString(language))
+                               .arg(window->width())
+                               .arg(window->height());
+        // Colours are the same in every language: their check runs once per size.
+        const bool contrast = language == "English";
+        Disconnect();
+        Settle();
+        Audit(at + " no device", contrast);
+        for (const std::string& type : ShippedTypes()) {
+            ConnectModel(type);
+            const QString model = at + " " + QString::fromStdString(type);
+            if (IsKeyboardDeviceType(type)) {
+                Choose("COptionUI_Keyboard");
+                Audit(model + " keyboard", contrast);
+            } else {
+                Choose("COptionUI_DigitalPlate");
+                window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);
+                Settle();
+                Audit(model + " express keys", contrast);
+                window->PlatePage()->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
+                Settle();
+                Audit(model + " work area", contrast);
+                Choose("COptionUI_DigitalPen");
+                Audit(model + " pen", contrast);
+            }
+            Choose("COptionUI_SystemSettingPage");
+            for (int tab = 0; tab < 4; ++tab) {
+                window->SystemPage()->SettingPage()->SelectTab(tab);
+                Settle();
+                Audit(model + QString(" settings tab %1").arg(tab), contrast);
+            }
+        }
+    }
+
+    void Report() {
+        std::string text;
+        for (int i = 0; i < all.size() && i < 80; ++i) {
+            text += all[i].toStdString() + "\n";
+        }
+        EXPECT_TRUE(all.isEmpty()) << all.size() << " faults, the first of them:\n" << text;
+    }
+
+    NoCommands commands;
+    LinkDevice current;
+    std::unique_ptr<ZSettingsDocument::ScopedInstance> document;
+    QStringList all;
+};
+
+class EveryLanguage : public LayoutSweep, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(EveryLanguage, EveryPageOfEveryModelFitsTheWindow) {
+    ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
+    const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+    // The window comes up at its start size; on a large screen it is also tried as the user
+    // may make it.
+    SweepAtSize(GetParam(), window->size());
+    if (screen.width() >= 1400 && screen.height() >= 900) {
+        SweepAtSize(GetParam(), QSize(1400, 900));
+    }
+    Report();
+}
+
+std::vector<std::string> Languages() {
+    std::vector<std::string> names;
+    for (const LanguageRow& row : LanguageList()) {
+        names.push_back(row.name);
+    }
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(LayoutSweep, EveryLanguage, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
+                         });
+
+// A right-to-left language mirrors the window: the page choice moves to the right and rows
+// read from the right, while device pictures and the curve editor keep their sides.
+TEST_F(LayoutSweep, ArabicMirrorsTheWindowButNotPicturesOrTheCurve) {
+    ASSERT_NO_FATAL_FAILURE(Open("Arabic"));
+    EXPECT_TRUE(window->isRightToLeft());
+    ConnectModel("VELTRA_T860W");
+    Choose("COptionUI_DigitalPen");
+    const QWidget* leftBar = Find<QWidget>("ZMainFrame2_LeftBar");
+    ASSERT_NE(leftBar, nullptr);
+    EXPECT_GT(leftBar->mapTo(window.get(), QPoint(0, 0)).x(), window->width() / 2)
+        << "the page choice sits at the right";
+    for (const char* name : {"ZPenShortcutPage_PenArea", "ZPressureControlUI"}) {
+        const QWidget* w = Find<QWidget>(name);
+        ASSERT_NE(w, nullptr) << name;
+        EXPECT_FALSE(w->isRightToLeft()) << name;
+    }
+    Choose("COptionUI_DigitalPlate");
+    window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);
+    Settle();
+    const QWidget* picture = Find<QWidget>("ZPlateShortcutPage_ZVerticalBox_DevImg");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->isRightToLeft());
+    window->PlatePage()->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
+    Settle();
+    EXPECT_FALSE(Find<QWidget>("ZScreenMappingUI")->isRightToLeft());
+}
+
+}  // namespace
