@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "ui/overlays/ZKeyOverlays.h"
 #include "ui/overlays/ZMuxFuncIndexWnd.h"
 #include "ui/overlays/ZShowEKeyValueDlg.h"
+#include "keys/ExpressKeyPageRules.h"
 
 namespace {
 
@@ -243,6 +245,65 @@ TEST_F(KeyOverlayTest, KeyMapClosesOnItsButtonDisconnectionDisplayChangeAndExit)
             close->click();
         }
         EXPECT_FALSE(KeyMapShown());
+    }
+}
+
+TEST_F(KeyOverlayTest, KeyMapClosesOnEscapeAndOnAClick) {
+    ShowKeyMap(kWheel);
+    ASSERT_TRUE(KeyMapShown());
+    ZShowEKeyValueDlg* map = overlays->KeyMap();
+    EXPECT_EQ(QWidget::keyboardGrabber(), map) << "Escape reaches the view without the focus";
+    QTest::keyClick(map, Qt::Key_Escape);
+    EXPECT_FALSE(KeyMapShown());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the keyboard goes back";
+
+    ShowKeyMap(kWheel);
+    ASSERT_TRUE(KeyMapShown());
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 3, map->height() / 3));
+    EXPECT_FALSE(KeyMapShown());
+    ShowKeyMap(kWheel);
+    EXPECT_TRUE(KeyMapShown()) << "and it opens again";
+}
+
+// Every shipped model: the map draws a label for every key its page shows, each over its
+// lines (no line colour inside a label), the labels keep to the window.
+TEST_F(KeyOverlayTest, KeyMapDrawsEveryShownKeyOfEveryModelWithLinesUnderTheLabels) {
+    Json::Value catalogue;
+    ReadJsonFile(kSource + "/data/sim/catalogue.json", &catalogue);
+    for (const Json::Value& device : catalogue) {
+        const std::string type = device["sDevType"].asString();
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(Doc().EnsureDeviceDefaults(type));
+        Connect(type);
+        SetScreen(type, 0);
+        ShowKeyMap(type);
+        if (!KeyMapShown()) {
+            ShowKeyMap(type);  // it was open for this type: the request closed it
+        }
+        ASSERT_TRUE(KeyMapShown());
+        DeviceLayout layout;
+        ASSERT_TRUE(GetDeviceLayout(type, &layout));
+        ExpressKeyRecord keys;
+        ASSERT_TRUE(Doc().ReadExpressKeyRecord(type, -1, &keys));
+        const auto painted = Painted();
+        EXPECT_EQ(painted.size(), PageKeys(layout, keys).size());
+        const QImage shot = overlays->KeyMap()->grab().toImage();
+        for (const auto& label : painted) {
+            EXPECT_FALSE(label.texts.isEmpty());
+            for (const QString& text : label.texts) {
+                EXPECT_FALSE(text.isEmpty());
+            }
+            int linePixels = 0;
+            const QRect inside = label.area.adjusted(1, 1, -1, -1) & shot.rect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    linePixels += c.red() == 237 && c.green() == 101 && c.blue() == 14;
+                }
+            }
+            EXPECT_EQ(linePixels, 0) << label.texts.join(" | ").toStdString();
+        }
+        ShowKeyMap(type);
     }
 }
 

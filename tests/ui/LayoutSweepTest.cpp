@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QRadioButton>
 #include <QScreen>
 
 #include "i18n/LanguageNames.h"
@@ -19,6 +20,7 @@
 #include "ui/LayoutAudit.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/controls/UiText.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/pen/ZDigitalPenPage.h"
 #include "ui/pages/system/ZSysSettingPage.h"
 #include "ui/pages/system/ZSystemTabPage.h"
@@ -97,12 +99,14 @@ protected:
         Settle();
     }
 
-    // Every fault of the window as it stands, each line led by where it was seen.
-    void Audit(const QString& where, bool contrast) {
-        QStringList faults = layoutaudit::PlacementFaults(window.get());
-        faults << layoutaudit::TextFitFaults(window.get());
+    // Every fault of the window (or of a panel over it) as it stands, each line led by where
+    // it was seen.
+    void Audit(const QString& where, bool contrast, QWidget* root = nullptr) {
+        root = root != nullptr ? root : window.get();
+        QStringList faults = layoutaudit::PlacementFaults(root);
+        faults << layoutaudit::TextFitFaults(root);
         if (contrast) {
-            faults << layoutaudit::ContrastFaults(window.get());
+            faults << layoutaudit::ContrastFaults(root);
         }
         for (const QString& fault : faults) {
             all << where + ": " + fault;
@@ -121,6 +125,7 @@ protected:
         Disconnect();
         Settle();
         Audit(at + " no device", contrast);
+        bool editorSeen = false;
         for (const std::string& type : ShippedTypes()) {
             ConnectModel(type);
             const QString model = at + " " + QString::fromStdString(type);
@@ -137,6 +142,23 @@ protected:
                 Audit(model + " work area", contrast);
                 Choose("COptionUI_DigitalPen");
                 Audit(model + " pen", contrast);
+            }
+            // The key function editor over the page, on each of its tabs (once a size: it
+            // is the same for every model).
+            ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance();
+            if (editor != nullptr && !editorSeen) {
+                editorSeen = true;
+                editor->show();
+                editor->raise();
+                for (QRadioButton* option :
+                     editor->findChildren<QRadioButton*>(Qt::FindChildrenRecursively)) {
+                    if (option->parentWidget()->objectName() == "ZKeySettingPanel2_PageColumn") {
+                        option->click();
+                        Settle();
+                        Audit(model + " key editor " + option->objectName(), contrast, editor);
+                    }
+                }
+                editor->hide();
             }
             Choose("COptionUI_SystemSettingPage");
             for (int tab = 0; tab < 4; ++tab) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/CLogFile.h"
@@ -183,7 +184,6 @@ QWidget* ZKeySettingPanel2::BuildBody() {
     row->setSpacing(0);
     auto* pages = new QWidget(body);
     pages->setObjectName("ZKeySettingPanel2_PageColumn");
-    pages->setFixedWidth(kPageColumnWidth);
     auto* pageColumn = new QVBoxLayout(pages);
     pageColumn->setContentsMargins(0, 6, 0, 6);
     pageColumn->setSpacing(0);
@@ -198,6 +198,14 @@ QWidget* ZKeySettingPanel2::BuildBody() {
         pageColumn->addWidget(button);
     }
     pageColumn->addStretch(1);
+    // The column is as wide as the design asks, or as its longest translated option needs;
+    // the panel grows by what the column needs beyond it.
+    int column = kPageColumnWidth;
+    for (QAbstractButton* button : m_pageGroup.buttons()) {
+        column = std::max(column, button->sizeHint().width() + 16);
+    }
+    pages->setFixedWidth(column);
+    setFixedSize(kWidth + column - kPageColumnWidth, kHeight);
     connect(&m_pageGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
             ShowPage(static_cast<KeyEditorPage>(id));
@@ -316,6 +324,8 @@ QWidget* ZKeySettingPanel2::BuildRunAppTab() {
     colours.setColor(QPalette::ButtonText, SkinColour("Color_Btn_Text", 0xffefefef));
     browse->setPalette(colours);
     UiText::Set(browse, "浏览");
+    // The button's picture stretches between its corners: it grows with a longer word.
+    browse->setFixedWidth(std::max(80, browse->fontMetrics().horizontalAdvance(browse->text()) + 40));
     connect(browse, &QAbstractButton::clicked, this, [this] {
         if (isVisible()) {
             ChooseProgram();

@@ -74,9 +74,14 @@ QWidget* ZKeyboardPage::BuildLightArea() {
                 " border-radius: 7px; background: #EFEFEF; }"
                 "QSlider::sub-page:horizontal:disabled { background: #6A6A6A; }")
             .arg(text));
-    auto* row = new QHBoxLayout(area);
-    row->setContentsMargins(30, 12, 30, 12);
+    // Two rows: the mode options and the brightness side by side do not fit a small window
+    // in the longer languages.
+    auto* rows = new QVBoxLayout(area);
+    rows->setContentsMargins(30, 10, 30, 10);
+    rows->setSpacing(8);
+    auto* row = new QHBoxLayout;
     row->setSpacing(18);
+    rows->addLayout(row);
 
     auto* title = new QLabel(area);
     title->setObjectName("ZKeyboardPage_CLabelUI_LightMode");
@@ -102,6 +107,10 @@ QWidget* ZKeyboardPage::BuildLightArea() {
     }
     row->addWidget(m_modes);
     row->addStretch(1);
+    auto* levelRow = new QHBoxLayout;
+    levelRow->setSpacing(18);
+    rows->addLayout(levelRow);
+    row = levelRow;
 
     auto* brightnessLabel = new QLabel(area);
     brightnessLabel->setObjectName("ZKeyboardPage_CLabelUI_Lighteness");
@@ -116,6 +125,7 @@ QWidget* ZKeyboardPage::BuildLightArea() {
     UiText::SetAccessibleName(m_brightness, "设置灯光亮度");
     brightnessLabel->setBuddy(m_brightness);
     row->addWidget(m_brightness);
+    row->addStretch(1);
 
     connect(m_lightSwitch, &ZCheckOption::clicked, this, [this] { StoreLight(true); });
     connect(m_modeGroup, &QButtonGroup::idClicked, this, [this] { StoreLight(true); });

@@ -280,9 +280,15 @@ void ZPenShortcutPage::OnKeyHovered(ZKeyOption* option, bool entered) {
         m_keyValue->hide();
         return;
     }
-    // The label's place is measured from the picture area, which holds the pen picture
-    // centred at its 50-pixel margin.
-    m_keyValue->ShowBeside(option->geometry(), -m_keyContainer->x(), option->FunctionText());
+    // Beside the button, over no other button of the pen.
+    const auto inArea = [this](const QWidget* key) {
+        return QRect(key->mapTo(m_penArea, QPoint(0, 0)), key->size());
+    };
+    std::vector<QRect> keys;
+    for (const ZKeyOption* other : m_keys->Keys()) {
+        keys.push_back(inArea(other));
+    }
+    m_keyValue->ShowAt(inArea(option), keys, option->FunctionText());
 }
 
 void ZPenShortcutPage::OnKeyClicked(ZKeyOption* option) {

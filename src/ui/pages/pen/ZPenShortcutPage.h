@@ -22,21 +22,24 @@ class ZKeyOptionGroup;
 class ZKeyValueLabel;
 class ZPressurePage;
 
+// What the pen page is handed; each has a default for the running program.
+struct PenPageServices {
+    // Opens the key function editor for a pen button with its record. Empty: the
+    // program's editor panel, shown and opened with owner "ZPenShortcutPage".
+    std::function<void(const std::string& keyId, const KeyFunction& record)> openKeyEditor;
+    // Whether the key function editor is shown. Empty: whether the panel is visible.
+    std::function<bool()> keyEditorShown;
+    // The loop whose timer ends a run of speed changes. Null: a loop of the page's own.
+    platform::IMainLoop* loop = nullptr;
+};
+
 class ZPenShortcutPage : public QWidget, public ICmdMsgHandler {
     Q_OBJECT
 
 public:
     static constexpr const char* kOwnerName = "ZPenShortcutPage";
 
-    struct Services {
-        // Opens the key function editor for a pen button with its record. Empty: the
-        // program's editor panel, shown and opened with owner "ZPenShortcutPage".
-        std::function<void(const std::string& keyId, const KeyFunction& record)> openKeyEditor;
-        // Whether the key function editor is shown. Empty: whether the panel is visible.
-        std::function<bool()> keyEditorShown;
-        // The loop whose timer ends a run of speed changes. Null: a loop of the page's own.
-        platform::IMainLoop* loop = nullptr;
-    };
+    using Services = PenPageServices;
 
     explicit ZPenShortcutPage(QWidget* parent, Services services = {});
     ~ZPenShortcutPage() override;

@@ -253,7 +253,13 @@ void ZExpressKeyPage::OnKeyHovered(ZKeyOption* option, bool entered) {
         return;
     }
     if (entered) {
-        m_side->ShowLabel(KeyRectInBody(option), option->FunctionText());
+        std::vector<QRect> keys;
+        for (const ZKeyOption* other : m_keys->Keys()) {
+            if (other->isVisible()) {
+                keys.push_back(KeyRectInBody(other));
+            }
+        }
+        m_side->ShowLabel(KeyRectInBody(option), option->FunctionText(), keys);
     } else {
         m_side->hide();
     }
