@@ -441,6 +441,29 @@ TEST_F(KeyOverlayTest, GroupWindowHighlightsTheReportedGroupAndHidesAfterThreeTi
     EXPECT_FALSE(groups->isVisible());
 }
 
+// A touch pad's thirteen functions make a block of columns, not a line wider than a screen;
+// a model without a multi-function key shows no empty window.
+TEST_F(KeyOverlayTest, GroupWindowSetsLongGroupsInColumnsAndShowsNothingWithoutGroups) {
+    ASSERT_TRUE(Doc().EnsureDeviceDefaults("VELTRA_T1060S"));
+    Connect("VELTRA_T1060S");
+    MuxKeyDown(0);
+    ZMuxFuncIndexWnd* groups = overlays->GroupWindow();
+    ASSERT_TRUE(groups->isVisible());
+    ASSERT_FALSE(groups->Groups().isEmpty());
+    EXPECT_EQ(groups->Groups()[0].count(" / "), 12) << "every function is listed";
+    auto* first = groups->findChild<QLabel*>("MuxFunc:0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->height(), 30) << "several lines";
+    EXPECT_LE(first->sizeHint().width(), groups->width());
+    EXPECT_LT(groups->width(), 900);
+
+    ASSERT_TRUE(Doc().EnsureDeviceDefaults("VELTRA_T430"));
+    Connect("VELTRA_T430");
+    MuxKeyDown(0);
+    EXPECT_FALSE(groups->isVisible());
+    EXPECT_TRUE(groups->Groups().isEmpty());
+}
+
 TEST_F(KeyOverlayTest, TheFirstGroupChangeMakesTheGroupWindowAndShowsIt) {
     Connect(kWheel);
     MuxKeyDown(1);

@@ -237,4 +237,37 @@ TEST_F(LayoutSweep, ArabicMirrorsTheWindowButNotPicturesOrTheCurve) {
     EXPECT_FALSE(Find<QWidget>("ZScreenMappingUI")->isRightToLeft());
 }
 
+// Pictures of the pages as the sweep sees them, for a person to look at: run with
+// TABLET_SHOTS_DIR (and TABLET_SHOTS_LANGUAGE) set, as scripts/layout-shots.sh does.
+TEST_F(LayoutSweep, Shots) {
+    const char* out = std::getenv("TABLET_SHOTS_DIR");
+    if (out == nullptr) {
+        GTEST_SKIP() << "TABLET_SHOTS_DIR is not set";
+    }
+    const char* language = std::getenv("TABLET_SHOTS_LANGUAGE");
+    const std::string name = language != nullptr ? language : "English";
+    ASSERT_NO_FATAL_FAILURE(Open(name));
+    const QString prefix = QString("%1/%2-%3x%4-")
+                               .arg(out, QString::fromStdString(name))
+                               .arg(window->width())
+                               .arg(window->height());
+    const auto shoot = [&](const QString& page) {
+        Settle();
+        EXPECT_TRUE(window->grab().save(prefix + page + ".png")) << page.toStdString();
+    };
+    Disconnect();
+    shoot("no-device");
+    ConnectModel("VELTRA_T860W");
+    Choose("COptionUI_DigitalPen");
+    shoot("pen");
+    Choose("COptionUI_DigitalPlate");
+    window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);
+    shoot("express-keys");
+    window->PlatePage()->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
+    shoot("work-area");
+    ConnectModel("VELTRA_K900");
+    Choose("COptionUI_Keyboard");
+    shoot("keyboard");
+}
+
 }  // namespace
