@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
 #include "settings/AppConfig.h"
@@ -15,6 +17,13 @@
 #include "ui/controls/ZHorizontalBox.h"
 
 namespace {
+
+// The design's picture size; smaller windows shrink it.
+const QSize kPictureSize(760, 420);
+constexpr int kMarginX = 40;
+constexpr int kMarginTop = 40;
+constexpr int kMarginBottom = 24;
+constexpr int kSpacing = 18;
 
 QString ColourName(std::uint32_t argb) {
     return QColor::fromRgba(argb).name(QColor::HexArgb);
@@ -30,8 +39,8 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
       m_openLink(std::move(openLink)) {
     setObjectName("ZDisconnectedPage");
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 60, 40, 40);
-    column->setSpacing(24);
+    column->setContentsMargins(kMarginX, kMarginTop, kMarginX, kMarginBottom);
+    column->setSpacing(kSpacing);
 
     m_noDevice = new QLabel(this);
     m_noDevice->setObjectName("ZDisconnectedPage_CLabelUI_NoDevice");
@@ -69,7 +78,7 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_pictureControl = new QLabel(this);
     m_pictureControl->setObjectName("AdPicControlUI");
     m_pictureControl->setAlignment(Qt::AlignCenter);
-    m_pictureControl->setFixedSize(760, 420);
+    m_pictureControl->setFixedSize(kPictureSize);
     m_pictureControl->setCursor(Qt::PointingHandCursor);
     m_pictureControl->installEventFilter(this);
     column->addWidget(m_pictureControl, 0, Qt::AlignHCenter);
@@ -181,6 +190,25 @@ void ZDisconnectedPage::LoadPicture() {
     }
     m_pictureControl->setPixmap(
         pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void ZDisconnectedPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Room left by the texts above and the dots below.
+    const int taken = kMarginTop + kMarginBottom + 3 * kSpacing + m_noDevice->sizeHint().height() +
+                      std::max(30, m_driverState->sizeHint().height()) + 10;
+    const double scale = std::clamp(
+        std::min(double(width() - 2 * kMarginX) / kPictureSize.width(),
+                 double(height() - taken) / kPictureSize.height()),
+        0.3, 1.0);
+    const QSize size(int(kPictureSize.width() * scale), int(kPictureSize.height() * scale));
+    if (size != m_pictureControl->size()) {
+        m_pictureControl->setFixedSize(size);
+        if (m_pictureLoaded) {
+            m_pictureLoaded = false;
+            LoadPicture();
+        }
+    }
 }
 
 void ZDisconnectedPage::showEvent(QShowEvent* event) {

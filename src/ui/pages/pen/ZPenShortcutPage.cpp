@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
@@ -29,7 +30,7 @@
 namespace {
 
 // Room above and below the pen picture; the function label sits beside a button.
-constexpr int kPenAreaMargin = 50;
+constexpr int kPenAreaMargin = 30;
 // How long the speed must rest after a key or wheel step before it is stored.
 constexpr std::uint32_t kSettleMs = 500;
 
@@ -80,7 +81,17 @@ ZPenShortcutPage::ZPenShortcutPage(QWidget* parent, Services services)
     m_pressure->SetKeyEditorShown([this] { return KeyEditorShown(); });
     bodyColumn->addWidget(m_pressure);
     bodyColumn->addStretch(1);
-    column->addWidget(body, 1);
+    // On a small window the pen and the pressure test scroll above the options row rather
+    // than slide under it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ZPenShortcutPage_BodyScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
     column->addWidget(BuildOptionsRow());
 }
 
