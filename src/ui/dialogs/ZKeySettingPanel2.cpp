@@ -200,12 +200,12 @@ QWidget* ZKeySettingPanel2::BuildBody() {
     pageColumn->addStretch(1);
     // The column is as wide as the design asks, or as its longest translated option needs;
     // the panel grows by what the column needs beyond it.
-    int column = kPageColumnWidth;
+    int columnWidth = kPageColumnWidth;
     for (QAbstractButton* button : m_pageGroup.buttons()) {
-        column = std::max(column, button->sizeHint().width() + 16);
+        columnWidth = std::max(columnWidth, button->sizeHint().width() + 16);
     }
-    pages->setFixedWidth(column);
-    setFixedSize(kWidth + column - kPageColumnWidth, kHeight);
+    pages->setFixedWidth(columnWidth);
+    setFixedSize(kWidth + columnWidth - kPageColumnWidth, kHeight);
     connect(&m_pageGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
             ShowPage(static_cast<KeyEditorPage>(id));
