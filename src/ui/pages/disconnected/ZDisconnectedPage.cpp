@@ -12,6 +12,7 @@
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
 #include "settings/AppConfig.h"
+#include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZHorizontalBox.h"
@@ -24,6 +25,8 @@ constexpr int kMarginX = 40;
 constexpr int kMarginTop = 40;
 constexpr int kMarginBottom = 24;
 constexpr int kSpacing = 18;
+// The window's background behind the page.
+const QColor kPageBackground(0x2B, 0x2B, 0x2B);
 
 QString ColourName(std::uint32_t argb) {
     return QColor::fromRgba(argb).name(QColor::HexArgb);
@@ -47,7 +50,9 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_noDevice->setAlignment(Qt::AlignCenter);
     const std::uint32_t colour = AppConfig::Instance().GetColor("Color_Lab_NoDevice_Text");
     m_noDevice->setStyleSheet(
-        QString("color: %1; font-size: 22px;").arg(ColourName(colour != 0 ? colour : 0xffff5400)));
+        QString("color: %1; font-size: 22px;")
+            .arg(ReadableOn(QColor::fromRgba(colour != 0 ? colour : 0xffff5400), kPageBackground)
+                     .name()));
     UiText::Set(m_noDevice, "未检测到设备");
     column->addWidget(m_noDevice);
 

@@ -88,8 +88,12 @@ ZPenShortcutPage::ZPenShortcutPage(QWidget* parent, Services services)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    body->setAutoFillBackground(false);
+    scroll->setStyleSheet(
+        "QScrollArea#ZPenShortcutPage_BodyScroll, QWidget#qt_scrollarea_viewport,"
+        " QWidget#ZVerticalBox_ZPenShortcutPage_Body { background: transparent; }"
+        "QScrollBar:vertical { background: #262626; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #5A5A5A; border-radius: 4px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }");
     scroll->setWidget(body);
     column->addWidget(scroll, 1);
     column->addWidget(BuildOptionsRow());
@@ -120,7 +124,7 @@ QWidget* ZPenShortcutPage::BuildPenArea() {
 
 QWidget* ZPenShortcutPage::BuildOptionsRow() {
     auto* row = new ZCheckOptionRow(this, "ZPenShortcutPage_OptionsRow");
-    row->setFixedHeight(44);
+    row->setMinimumHeight(44);
     m_windowsInk = row->AddOption("COptionUI_WindowsInk", "启用WindowsInk");
     m_disableNib = row->AddOption("COptionUI_DisablePenKey0DownEvent", "禁用笔尖");
     m_mouseMode = row->AddOption("COptionUI_MouseModel", "鼠标模式");
