@@ -31,6 +31,7 @@ ZCheckOption* ZCheckOptionRow::AddOption(const QString& objectName, const std::s
 
 void ZCheckOptionRow::AddWidget(QWidget* widget) {
     widget->setParent(this);
+    widget->installEventFilter(this);
     m_items.push_back(widget);
     updateGeometry();
 }
@@ -100,19 +101,36 @@ int ZCheckOptionRow::heightForWidth(int width) const {
 
 void ZCheckOptionRow::resizeEvent(QResizeEvent* event) {
     QFrame::resizeEvent(event);
-    Arrange(width(), true);
-    // A row that needs another line asks its layout for the height.
-    if (heightForWidth(width()) != height()) {
-        updateGeometry();
+    Rearrange();
+}
+
+void ZCheckOptionRow::Rearrange() {
+    // A row that needs another line takes the height for it from its layout.
+    const int need = Arrange(width(), true);
+    if (minimumHeight() != need) {
+        setMinimumHeight(need);
     }
+    updateGeometry();
+}
+
+void ZCheckOptionRow::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    Rearrange();
 }
 
 bool ZCheckOptionRow::event(QEvent* event) {
     if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::LayoutDirectionChange) {
-        Arrange(width(), true);
-        updateGeometry();
+        Rearrange();
     }
     return QFrame::event(event);
+}
+
+bool ZCheckOptionRow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent ||
+        event->type() == QEvent::FontChange) {
+        Rearrange();
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void ZCheckOptionRow::paintEvent(QPaintEvent*) {

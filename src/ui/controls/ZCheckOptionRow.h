@@ -29,11 +29,16 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Texts set while the row was hidden asked nobody for room: the lines are made again.
+    void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
+    // An item shown or hidden rearranges the lines.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Places the visible items in lines within `width`; returns the height they take.
     int Arrange(int width, bool place) const;
+    void Rearrange();
 
     std::vector<QWidget*> m_items;
 };
