@@ -221,7 +221,7 @@ TEST_F(LayoutSweep, ArabicMirrorsTheWindowButNotPicturesOrTheCurve) {
     ASSERT_NE(leftBar, nullptr);
     EXPECT_GT(leftBar->mapTo(window.get(), QPoint(0, 0)).x(), window->width() / 2)
         << "the page choice sits at the right";
-    for (const char* name : {"ZPenShortcutPage_PenArea", "ZPressureControlUI"}) {
+    for (const char* name : {"ZPenShortcutPage_PenArea", "ZPressureControlUI", "ZPressurePage_AxisRow"}) {
         const QWidget* w = Find<QWidget>(name);
         ASSERT_NE(w, nullptr) << name;
         EXPECT_FALSE(w->isRightToLeft()) << name;
