@@ -223,7 +223,7 @@ struct KeyMapFixture {
         keys.hkeys["key3"] = Keyboard(0x42);
         keys.skeys["key0"] = Keyboard(0x43);
         MKeyRecord pad0;
-        pad0.type = 3;
+        pad0.type = 32;  // a touch pad
         pad0.curGroupIndex = 0;
         for (int i = 0; i < 13; ++i) {
             pad0.groups["group0"]["key" + std::to_string(i)] = Keyboard(0x30 + i % 10);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
@@ -20,6 +21,9 @@
 #include "ui/LayoutAudit.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/controls/UiText.h"
+#include "ui/controls/ZKeyOption.h"
+#include "ui/controls/ZKeySidePanel.h"
+#include "ui/pages/keyboard/ZKeyboardPage.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/pen/ZDigitalPenPage.h"
 #include "ui/pages/system/ZSysSettingPage.h"
@@ -113,6 +117,47 @@ protected:
         }
     }
 
+    // The pointer over each key of the page: its function label shows inside the window,
+    // covers no key and takes no click.
+    void HoverEveryKey(const QString& where, QWidget* page) {
+        const QList<ZKeyOption*> keys = page->findChildren<ZKeyOption*>();
+        const auto shown = [](const QWidget* w) {
+            return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        };
+        const QRect windowArea = shown(window.get());
+        for (ZKeyOption* key : keys) {
+            if (!key->isVisible()) {
+                continue;
+            }
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), key->mapToGlobal(QPointF(2, 2)));
+            QApplication::sendEvent(key, &enter);
+            ZKeySidePanel* label = nullptr;
+            for (ZKeySidePanel* panel : page->findChildren<ZKeySidePanel*>()) {
+                if (panel->isVisible()) {
+                    label = panel;
+                }
+            }
+            const QString name = where + " " + key->UserData() + ": its label";
+            if (label == nullptr) {
+                all << name + " does not show";
+            } else {
+                if (!label->testAttribute(Qt::WA_TransparentForMouseEvents)) {
+                    all << name + " takes clicks";
+                }
+                if (!windowArea.contains(shown(label))) {
+                    all << name + " leaves the window";
+                }
+                for (ZKeyOption* other : keys) {
+                    if (other->isVisible() && shown(label).intersects(shown(other))) {
+                        all << name + " covers " + other->UserData();
+                    }
+                }
+            }
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(key, &leave);
+        }
+    }
+
     // Every page of every model at the window's size, then at the size given.
     void SweepAtSize(const std::string& language, QSize size) {
         window->resize(size);
@@ -132,11 +177,13 @@ protected:
             if (IsKeyboardDeviceType(type)) {
                 Choose("COptionUI_Keyboard");
                 Audit(model + " keyboard", contrast);
+                HoverEveryKey(model + " keyboard", window->KeyboardPage());
             } else {
                 Choose("COptionUI_DigitalPlate");
                 window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);
                 Settle();
                 Audit(model + " express keys", contrast);
+                HoverEveryKey(model + " express keys", window->PlatePage());
                 window->PlatePage()->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
                 Settle();
                 Audit(model + " work area", contrast);

@@ -299,18 +299,30 @@ TEST_F(PenPageTest, PenButtonsSitOnThePictureAndAbsentOnesAreLeftOut) {
     }
 }
 
-TEST_F(PenPageTest, TheFunctionLabelIsNeverNarrowerThan152) {
+// The label beside a pen button is never narrower than 152, covers none of the other buttons
+// and lets a click through to what lies under it.
+TEST_F(PenPageTest, TheFunctionLabelIsNeverNarrowerThan152AndCoversNoButton) {
     const auto keys = page->ShortcutPage()->PenKeys();
-    ASSERT_FALSE(keys.empty());
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), keys[0]->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(keys[0], &enter);
+    ASSERT_GE(keys.size(), 2u);
     auto* label = Find<QLabel>("CLabelUI_KeyValue");
-    EXPECT_TRUE(label->isVisible());
-    EXPECT_GE(label->width(), 152);
-    EXPECT_EQ(label->text(), keys[0]->FunctionText());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(keys[0], &leave);
-    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (ZKeyOption* key : keys) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), key->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(key, &enter);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(label->width(), 152);
+        EXPECT_EQ(label->text(), key->FunctionText());
+        const QRect shown(label->mapToGlobal(QPoint(0, 0)), label->size());
+        for (ZKeyOption* other : keys) {
+            const QRect button(other->mapToGlobal(QPoint(0, 0)), other->size());
+            EXPECT_FALSE(shown.intersects(button))
+                << key->UserData().toStdString() << "'s label covers "
+                << other->UserData().toStdString();
+        }
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(key, &leave);
+        EXPECT_FALSE(label->isVisible());
+    }
 }
 
 TEST_F(PenPageTest, APenButtonEditedInTheKeyEditorLandsInTheCurrentProfilesPenRecordOnly) {
