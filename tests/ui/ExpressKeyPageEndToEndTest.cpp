@@ -555,6 +555,7 @@ TEST_F(ExpressKeyPageEndToEndTest, TheKeyboardPageStoresItsKeysAndItsLight) {
     light->click();
     Find(keyboard, "COptionUI_LightMode_Breath")->click();
     EXPECT_EQ(Section()["LightMode"].asInt(), 1);
+    loop.RunPending();  // the page hears of the stores above before the user goes on
     // Brightness steps (keys, the wheel) are stored once they pause, a drag when it ends.
     const int stored = Section()["LightBrightness"].asInt();
     keyboard->Brightness()->setValue(35);

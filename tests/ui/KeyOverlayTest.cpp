@@ -329,7 +329,7 @@ TEST_F(KeyOverlayTest, KeyMapIgnoresEventsWithoutADeviceOrLayoutAndDrawsNoLinesW
     wrongType["DevRDCode"] = 7;
     Post("ShowEKeysValue", wrongType);
     EXPECT_FALSE(KeyMapShown());
-    // A pen has a layout and a picture but no key view entries.
+    // A pen has a layout and a picture but no key settings: no labels.
     ShowKeyMap("VELTRA_PEN_P05");
     ASSERT_TRUE(KeyMapShown());
     EXPECT_TRUE(Painted().empty());

@@ -128,8 +128,10 @@ void ZShowEKeyValueDlg::Prepare() {
     }
     Json::Value view;
     GetKeyView(m_devType, &view);
-    ReadProfileKeys(ZSettingsDocument::Instance(), m_devType, m_appPath, &m_keys);
-    m_entries = KeyMapEntries(layout, ReadKeyViewItems(view), m_keys, TranslateText);
+    // A type without key settings (a pen's layout) has no functions to show.
+    if (ReadProfileKeys(ZSettingsDocument::Instance(), m_devType, m_appPath, &m_keys)) {
+        m_entries = KeyMapEntries(layout, ReadKeyViewItems(view), m_keys, TranslateText);
+    }
     update();
 }
 
