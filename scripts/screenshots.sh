@@ -3,6 +3,7 @@
 # shipped model connected to the driver simulator.
 #
 #   scripts/screenshots.sh [output folder] [language]     (default: screenshots/, English)
+#   TABLET_SCREEN=1024x640 takes them on a small screen (a 1000 x 600 window).
 #
 # Uses the dev build (built when missing). Each shot runs in fresh private folders.
 set -euo pipefail
@@ -26,7 +27,7 @@ shoot() {  # shoot <name> <devices json>
   printf '{"Language": "%s"}\n' "$language" > "$work/cfg/Veltra/data/Setting.json"
   TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work" \
   TABLETSIM_DEVICES="$work/devices.json" ASAN_OPTIONS=detect_leaks=0 \
-    xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
+    xvfb-run -a -s "-screen 0 ${TABLET_SCREEN:-1400x900}x24" sh -c "
       '$bin/TabletSettings' 2>/dev/null &
       app=\$!
       sleep 4
@@ -53,7 +54,7 @@ shoot_notify() {
   printf '{"Language": "%s"}\n' "$language" > "$work/cfg/Veltra/data/Setting.json"
   TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work" \
   TABLETSIM_DEVICES="$work/devices.json" ASAN_OPTIONS=detect_leaks=0 \
-    xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
+    xvfb-run -a -s "-screen 0 ${TABLET_SCREEN:-1400x900}x24" sh -c "
       '$bin/TabletSettings' 2>/dev/null &
       app=\$!
       sleep 4

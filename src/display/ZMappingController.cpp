@@ -156,10 +156,14 @@ std::vector<HubPost> ZMappingController::MoveArea(bool screenArea, std::int32_t 
     // The pointer a drag would need stays inside the control; the area slides along the edge.
     const std::int32_t toX = std::clamp(x + dx, m_control.left, m_control.right - 1);
     const std::int32_t toY = std::clamp(y + dy, m_control.top, m_control.bottom - 1);
-    for (std::optional<HubPost> post : {ButtonDown(x, y), MouseMove(toX, toY), ButtonUp()}) {
-        if (post) {
-            posts.push_back(std::move(*post));
-        }
+    const MappingRecord before = m_record;
+    ButtonDown(x, y);
+    std::optional<HubPost> moved = MouseMove(toX, toY);
+    // A key press is no button release: the page stores a run of them once they pause. An
+    // area already at the edge moves nowhere and says nothing.
+    ButtonUp();
+    if (moved && m_record != before) {
+        posts.push_back(std::move(*moved));
     }
     return posts;
 }

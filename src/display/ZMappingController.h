@@ -39,7 +39,8 @@ public:
     std::optional<HubPost> MouseMove(std::int32_t x, std::int32_t y);
     std::optional<HubPost> ButtonUp();
     // The keyboard's way to the same rules: moves the screen area (or the tablet area) by
-    // (dx, dy) pixels as a drag of its middle would. The posts of the move and the release.
+    // (dx, dy) pixels as a drag of its middle would. The post of the move (with no release:
+    // the page stores a run of key presses once they pause); none when the area stayed put.
     std::vector<HubPost> MoveArea(bool screenArea, std::int32_t dx, std::int32_t dy);
     // The hit code whose cursor shows at the point (no drag): the screen area's, else the
     // tablet area's.

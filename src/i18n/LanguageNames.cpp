@@ -72,3 +72,8 @@ std::string LanguageNameOfLocale(const std::string& localeName) {
     const auto found = byLanguage.find(language);
     return found == byLanguage.end() ? std::string("English") : found->second;
 }
+
+bool IsRightToLeftLanguage(const std::string& name) {
+    // Arabic is the one right-to-left language of the table.
+    return name == "Arabic";
+}

@@ -20,3 +20,6 @@ std::string LanguageNameOfFlag(std::uint32_t flag);
 // The interface language of a locale name such as "zh_TW.UTF-8" or "pt-BR": Taiwan's Chinese
 // is "TCN", every other Chinese is "CN"; languages without a translation give "English".
 std::string LanguageNameOfLocale(const std::string& localeName);
+
+// Whether the language is written from right to left, so that the interface is mirrored.
+bool IsRightToLeftLanguage(const std::string& name);

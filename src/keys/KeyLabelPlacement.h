@@ -2,6 +2,8 @@
 // and how wide it is.
 #pragma once
 
+#include <vector>
+
 struct KeyRect {
     int x = 0;
     int y = 0;
@@ -21,3 +23,11 @@ constexpr int kKeyLabelTextRoom = 40;
 // `option` is the option's rectangle in the key container, `areaLeft` the picture area's left
 // edge in the same coordinates.
 KeyRect KeyLabelGeometry(const KeyRect& option, int areaLeft, int labelHeight, int textWidth);
+
+// Where a function label of `width` x `height` goes beside `key` so that it covers no key of
+// `keys` (the hovered one included) and stays inside `bounds`: to the right of the key,
+// `gap` pixels off, else to its left, below, above, then the same sides aligned with the
+// key's top or bottom edge. When every place covers a key, the one that covers the least.
+// All rectangles in the same coordinates.
+KeyRect PlaceKeyLabel(const KeyRect& key, const std::vector<KeyRect>& keys, const KeyRect& bounds,
+                      int width, int height, int gap);

@@ -1,6 +1,7 @@
 #include "settings/KeyFunction.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "app/SysUtils.h"
 #include "settings/JsonFields.h"
@@ -29,14 +30,26 @@ void AppendPart(std::string* text, const TranslateFn& translate, const char* sou
     *text += ";";
 }
 
-// File name of a path without folder and last extension; either separator is a folder end,
-// since profiles may hold paths written on another system.
+// File name of a path without its folder and without a program extension; either separator
+// is a folder end, since profiles may hold paths written on another system. Only the endings
+// that mark a program are dropped: on Linux a dot is as likely part of the name
+// ("gimp-2.10", "blender-4.1").
 std::string AppTitle(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    static const char* const kProgramExtensions[] = {".exe", ".bat", ".sh", ".py", ".appimage"};
     const auto dot = name.rfind('.');
-    if (dot != std::string::npos) {
-        name.erase(dot);
+    if (dot == std::string::npos || dot == 0) {
+        return name;
+    }
+    std::string ending = name.substr(dot);
+    std::transform(ending.begin(), ending.end(), ending.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const char* known : kProgramExtensions) {
+        if (ending == known) {
+            name.erase(dot);
+            break;
+        }
     }
     return name;
 }

@@ -87,8 +87,8 @@ TEST_F(MappingControllerTest, ArrowKeysMoveEitherAreaByTheSameRulesAsADrag) {
     c.ApplyRecord(r);
     const Rect screen = c.ScreenArea();
     std::vector<HubPost> posts = c.MoveArea(true, 10, 0);
-    ASSERT_EQ(posts.size(), 2u) << "the move and the release";
-    EXPECT_EQ(posts.back().payload["LButtonUp"].asInt(), 1);
+    ASSERT_EQ(posts.size(), 1u) << "the move, and no release";
+    EXPECT_EQ(posts.back().payload["LButtonUp"].asInt(), 0);
     EXPECT_EQ(c.ScreenArea().left, screen.left + 10);
     EXPECT_EQ(c.ScreenArea().Width(), screen.Width());
     EXPECT_GT(c.Record().screenLeft, 0.25);
@@ -99,10 +99,14 @@ TEST_F(MappingControllerTest, ArrowKeysMoveEitherAreaByTheSameRulesAsADrag) {
     EXPECT_EQ(c.Rotated().tabletArea.top, tablet.top - 5);
     EXPECT_LT(c.Record().tabletTop, 0.25);
 
-    // Far past the edge it slides along it, like a drag; no move posts nothing.
+    // Far past the edge it slides along it, like a drag; no move posts nothing, and neither
+    // does a key that pushes the area against the edge it already touches.
     c.MoveArea(true, -5000, 0);
     EXPECT_DOUBLE_EQ(c.Record().screenLeft, 0.0);
     EXPECT_TRUE(c.MoveArea(true, 0, 0).empty());
+    EXPECT_TRUE(c.MoveArea(true, -1, 0).empty());
+    EXPECT_TRUE(c.MoveArea(true, -10, 0).empty());
+    EXPECT_FALSE(c.MoveArea(true, 1, 0).empty());
     EXPECT_FALSE(c.Dragging());
 }
 

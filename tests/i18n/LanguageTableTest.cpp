@@ -335,3 +335,15 @@ TEST(LanguageTableInstanceTest, FreeFunctionsUseTheInstalledTable) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LanguageNamesTest, OnlyArabicIsMirrored) {
+    for (const LanguageRow& row : LanguageList()) {
+        EXPECT_EQ(IsRightToLeftLanguage(row.name), row.name == "Arabic") << row.name;
+    }
+    EXPECT_FALSE(IsRightToLeftLanguage(""));
+    EXPECT_FALSE(IsRightToLeftLanguage("arabic")) << "names are compared exactly";
+}
+
+}  // namespace

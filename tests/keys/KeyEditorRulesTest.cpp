@@ -222,4 +222,44 @@ TEST(KeyLabelPlacementTest, LabelSitsRightOfTheKeyAndIsAtLeast152Wide) {
     }
 }
 
+// A label goes to the right of its key unless that covers a key or leaves the room; then to
+// the left, below, above, and finally where it covers the least.
+TEST(KeyLabelPlacementTest, LabelTakesTheFirstSideThatCoversNoKey) {
+    const KeyRect room{0, 0, 600, 400};
+    const KeyRect key{200, 180, 40, 40};
+    const struct {
+        const char* what;
+        std::vector<KeyRect> others;
+        KeyRect label;
+    } cases[] = {
+        {"free: right of the key", {}, {254, 182, 100, 36}},
+        {"a key to the right: left", {{300, 170, 40, 60}}, {86, 182, 100, 36}},
+        {"keys either side: below", {{300, 170, 40, 60}, {100, 170, 40, 60}}, {170, 234, 100, 36}},
+        {"a column of keys: above",
+         {{300, 170, 40, 60}, {100, 170, 40, 60}, {190, 230, 60, 60}},
+         {170, 130, 100, 36}},
+    };
+    for (const auto& c : cases) {
+        std::vector<KeyRect> keys = c.others;
+        keys.push_back(key);
+        EXPECT_EQ(PlaceKeyLabel(key, keys, room, 100, 36, 14), c.label) << c.what;
+    }
+    // At the room's right edge the right side does not fit: the label stays inside, left of it.
+    const KeyRect edge{560, 10, 30, 30};
+    const KeyRect placed = PlaceKeyLabel(edge, {edge}, room, 100, 36, 14);
+    EXPECT_EQ(placed, (KeyRect{446, 7, 100, 36}));
+    // Boxed in on every side: the place that covers the least, still inside the room.
+    std::vector<KeyRect> crowd;
+    for (int y = 0; y < 400; y += 50) {
+        for (int x = 0; x < 600; x += 50) {
+            crowd.push_back({x, y, 45, 45});
+        }
+    }
+    const KeyRect crowded = PlaceKeyLabel(crowd[30], crowd, room, 100, 36, 14);
+    EXPECT_GE(crowded.x, 0);
+    EXPECT_LE(crowded.x + crowded.width, 600);
+    EXPECT_GE(crowded.y, 0);
+    EXPECT_LE(crowded.y + crowded.height, 400);
+}
+
 }  // namespace

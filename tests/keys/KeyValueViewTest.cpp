@@ -186,3 +186,118 @@ TEST(OverlayProfileTest, AnApplicationWithoutAProfileUsesTheOneForAllApplication
 }
 
 }  // namespace
+
+#include "keys/KeyMapEntries.h"
+
+namespace {
+
+// A small model: hard keys 0..3 (1 absent, 2 without a control, 3 missing from the key view),
+// one soft key and a touch pad whose first group holds thirteen functions.
+struct KeyMapFixture {
+    DeviceLayout layout;
+    std::vector<KeyViewItem> view;
+    ExpressKeyRecord keys;
+
+    KeyMapFixture() {
+        for (int i = 0; i < 4; ++i) {
+            layout.hardKeys.push_back({"HKey" + std::to_string(i), {10, 10 + 40 * i, 50, 40 + 40 * i}});
+        }
+        layout.softKeys.push_back({"SKey0", {100, 200, 160, 220}});
+        layout.multiKeys.push_back({"MKey0", {200, 10, 300, 110}});
+        KeyViewItem hard0 = Key(kKeyKindHard, 0);
+        hard0.key = {10, 10, 50, 40};
+        hard0.label = {400, 10, 600, 34};
+        hard0.mid0 = {60, 25};
+        hard0.mid1 = {380, 22};
+        view.push_back(hard0);
+        KeyViewItem pad = Key(kKeyKindMulti, 0);
+        pad.key = {200, 10, 300, 110};
+        pad.label = {400, 100, 600, 300};
+        view.push_back(pad);
+        KeyViewItem stray = Key(kKeyKindHard, 2);  // drawn nowhere: the key has no control
+        view.push_back(stray);
+
+        keys.hkeys["key0"] = Keyboard(0x41);
+        keys.hkeys["key1"].kinds = keyfunc::kAbsentKey;
+        keys.hkeys["key2"].kinds = 0x80000000u;
+        keys.hkeys["key3"] = Keyboard(0x42);
+        keys.skeys["key0"] = Keyboard(0x43);
+        MKeyRecord pad0;
+        pad0.type = 32;  // a touch pad
+        pad0.curGroupIndex = 0;
+        for (int i = 0; i < 13; ++i) {
+            pad0.groups["group0"]["key" + std::to_string(i)] = Keyboard(0x30 + i % 10);
+        }
+        pad0.groups["group1"]["key0"] = Keyboard(0x5A);
+        keys.mkeys["MKey0"] = pad0;
+    }
+};
+
+TEST(KeyMapEntriesTest, EveryShownKeyIsDrawnAndAbsentOrHiddenOnesAreNot) {
+    const KeyMapFixture f;
+    const std::vector<KeyMapEntry> entries = KeyMapEntries(f.layout, f.view, f.keys, Plain);
+    std::vector<std::string> names;
+    for (const KeyMapEntry& e : entries) {
+        names.push_back(e.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"HKey0", "HKey3", "SKey0", "MKey0"}));
+
+    EXPECT_FALSE(entries[0].fallback);
+    EXPECT_EQ(entries[0].item, f.view[0]);
+    EXPECT_EQ(entries[0].texts, std::vector<std::string>{"A"});
+
+    // Keys the view leaves out fall back to their own rectangle and its centre.
+    for (const std::size_t i : {std::size_t{1}, std::size_t{2}}) {
+        const LayoutRect rect = i == 1 ? f.layout.hardKeys[3].rect : f.layout.softKeys[0].rect;
+        EXPECT_TRUE(entries[i].fallback) << entries[i].name;
+        EXPECT_EQ(entries[i].item.key, rect);
+        EXPECT_EQ(entries[i].item.label, rect);
+        EXPECT_EQ(entries[i].item.mid0, RectCentre(rect));
+        EXPECT_EQ(entries[i].item.mid1, RectCentre(rect));
+    }
+    EXPECT_EQ(entries[1].texts, std::vector<std::string>{"B"});
+    EXPECT_EQ(entries[2].texts, std::vector<std::string>{"C"});
+
+    // The touch pad shows every function of its current group, not two of them.
+    ASSERT_EQ(entries[3].texts.size(), 13u);
+    for (const std::string& text : entries[3].texts) {
+        EXPECT_EQ(text.find('Z'), std::string::npos) << "another group's function: " << text;
+    }
+}
+
+TEST(KeyMapEntriesTest, AKeyTheProfileDoesNotHoldShowsUndefined) {
+    KeyMapFixture f;
+    f.keys.hkeys.erase("key3");
+    f.keys.mkeys.clear();
+    const std::vector<KeyMapEntry> entries = KeyMapEntries(f.layout, f.view, f.keys, Plain);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[1].texts, std::vector<std::string>{UndefinedKeyText(Plain)});
+    EXPECT_EQ(entries[3].texts, std::vector<std::string>{UndefinedKeyText(Plain)});
+}
+
+TEST(KeyMapEntriesTest, LongListsWrapIntoColumns) {
+    const struct {
+        std::size_t texts;
+        std::size_t rows;
+        std::vector<std::size_t> columns;
+    } cases[] = {
+        {1, 6, {1}}, {6, 6, {6}}, {7, 6, {6, 1}}, {13, 6, {6, 6, 1}}, {0, 6, {}}, {3, 0, {1, 1, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < c.texts; ++i) {
+            texts.push_back(std::to_string(i));
+        }
+        const auto columns = TextColumns(texts, c.rows);
+        std::vector<std::size_t> sizes;
+        std::vector<std::string> flat;
+        for (const auto& column : columns) {
+            sizes.push_back(column.size());
+            flat.insert(flat.end(), column.begin(), column.end());
+        }
+        EXPECT_EQ(sizes, c.columns) << c.texts << " in rows of " << c.rows;
+        EXPECT_EQ(flat, texts) << "in reading order";
+    }
+}
+
+}  // namespace

@@ -185,6 +185,33 @@ TEST(KeyFunctionText, JoinsTheKindsAndTranslatesTheirTexts) {
     EXPECT_EQ(KeyFunctionText(KeyFunction{}), "未定义") << "no translation shows the source text";
 }
 
+// A run-program entry shows the program's file name; only an ending that marks a program is
+// dropped, so version numbers and other dotted names survive.
+TEST(KeyFunctionText, RunProgramDropsOnlyAProgramExtension) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/usr/bin/gimp-2.10", "gimp-2.10"},
+        {"/opt/blender-4.1.1/blender", "blender"},
+        {"/home/me/Apps/Krita-5.2.AppImage", "Krita-5.2"},
+        {"/home/me/Apps/tool.appimage", "tool"},
+        {"C:\\Program Files\\Art\\paint.v2.exe", "paint.v2"},
+        {"C:\\Tools\\SETUP.EXE", "SETUP"},
+        {"/home/me/bin/backup.sh", "backup"},
+        {"/home/me/bin/start.bat", "start"},
+        {"/home/me/bin/convert.py", "convert"},
+        {"/home/me/bin/archive.tar.gz", "archive.tar.gz"},
+        {"/usr/bin/python3.11", "python3.11"},
+        {"/home/me/.sh", ".sh"},
+        {"/home/me/bin/trailing.", "trailing."},
+        {"draw", "draw"},
+    };
+    for (const auto& [path, shown] : cases) {
+        KeyFunction fn;
+        fn.kinds = 0x08;
+        fn.appPath = path;
+        EXPECT_EQ(KeyFunctionText(fn), shown) << path;
+    }
+}
+
 TEST(KeyNames, TableHas104EntriesAndNamesUnknownCodesErrKeyCode) {
     EXPECT_EQ(KeyNameCount(), 104u);
     const std::pair<std::uint8_t, const char*> cases[] = {

@@ -476,3 +476,41 @@ TEST(EmbeddedResourcesTest, ArchivesHoldEveryFileOfTheirDataFolder) {
 }
 
 }  // namespace
+
+#include "keys/ExpressKeyPageRules.h"
+#include "keys/KeyLabelPlacement.h"
+
+namespace {
+
+// On every model, the function label of any key (as wide as the shortest and as a long
+// function text) finds a place beside the key that covers no key, within the page's room
+// around the picture.
+TEST_F(ShippedDataTest, AKeysFunctionLabelCoversNoKeyOnAnyModel) {
+    for (const std::string& type : types) {
+        DeviceLayout layout;
+        ASSERT_TRUE(GetDeviceLayout(type, &layout)) << type;
+        std::vector<KeyRect> keys;
+        for (const PageKey& key : PageKeys(layout, ExpressKeyRecord{})) {
+            keys.push_back({key.rect.left, key.rect.top, key.rect.right - key.rect.left,
+                            key.rect.bottom - key.rect.top});
+        }
+        // The page body leaves at least this much room around the picture at 1000 x 600.
+        const KeyRect room{-150, -40, layout.width + 300, layout.height + 80};
+        for (const KeyRect& key : keys) {
+            for (const int width : {kKeyLabelMinWidth, 320}) {
+                const KeyRect label = PlaceKeyLabel(key, keys, room, width, 36, 14);
+                for (const KeyRect& other : keys) {
+                    const bool covers = label.x < other.x + other.width &&
+                                        other.x < label.x + label.width &&
+                                        label.y < other.y + other.height &&
+                                        other.y < label.y + label.height;
+                    EXPECT_FALSE(covers) << type << ": a label " << width << " wide beside the key at "
+                                         << key.x << "," << key.y << " covers the key at "
+                                         << other.x << "," << other.y;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

@@ -128,7 +128,7 @@ protected:
         host->resize(1100, 760);
         page = new ZPlateShortcutPage(host.get());
         page->setGeometry(0, 0, 1100, 760);
-        keyboard = new ZKeyboardPage(host.get(), QString());
+        keyboard = new ZKeyboardPage(host.get(), QString(), &loop);
         keyboard->setGeometry(0, 0, 1100, 760);
         keyboard->hide();
         ZKeySettingPanel2::Services services;
@@ -590,9 +590,26 @@ TEST_F(ExpressKeyPageEndToEndTest, TheKeyboardPageStoresItsKeysAndItsLight) {
     light->click();
     Find(keyboard, "COptionUI_LightMode_Breath")->click();
     EXPECT_EQ(Section()["LightMode"].asInt(), 1);
+    loop.RunPending();  // the page hears of the stores above before the user goes on
+    // Brightness steps (keys, the wheel) are stored once they pause, a drag when it ends.
+    const int stored = Section()["LightBrightness"].asInt();
     keyboard->Brightness()->setValue(35);
-    EXPECT_EQ(Section()["LightBrightness"].asInt(), 35);
+    keyboard->Brightness()->setValue(36);
+    EXPECT_EQ(Section()["LightBrightness"].asInt(), stored);
+    loop.Advance(1000);
+    EXPECT_EQ(Section()["LightBrightness"].asInt(), 36);
     EXPECT_TRUE(Section()["LightEnable"].asBool());
+    // A press on the track takes the thumb there; the drag goes on and is stored at its end.
+    QSlider* brightness = keyboard->Brightness();
+    const int y = brightness->height() / 2;
+    QTest::mousePress(brightness, Qt::LeftButton, {}, QPoint(brightness->width() - 2, y));
+    EXPECT_GT(brightness->value(), 90);
+    QTest::mouseMove(brightness, QPoint(brightness->width() * 3 / 4, y));
+    loop.Advance(1000);
+    EXPECT_EQ(Section()["LightBrightness"].asInt(), 36) << "held: not yet";
+    QTest::mouseRelease(brightness, Qt::LeftButton, {}, QPoint(brightness->width() * 3 / 4, y));
+    EXPECT_NEAR(Section()["LightBrightness"].asInt(), 75, 8);
+    EXPECT_EQ(Section()["LightBrightness"].asInt(), brightness->value());
 
     // Hidden, the keyboard page takes no commits.
     keyboard->hide();

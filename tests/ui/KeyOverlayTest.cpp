@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QTest>
 
 #include <cstdlib>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "ui/overlays/ZKeyOverlays.h"
 #include "ui/overlays/ZMuxFuncIndexWnd.h"
 #include "ui/overlays/ZShowEKeyValueDlg.h"
+#include "keys/ExpressKeyPageRules.h"
 
 namespace {
 
@@ -287,6 +289,65 @@ TEST_F(KeyOverlayTest, KeyMapAndGroupListCloseWhenTheirDeviceStopsBeingCurrent) 
     EXPECT_FALSE(groups->isVisible());
 }
 
+TEST_F(KeyOverlayTest, KeyMapClosesOnEscapeAndOnAClick) {
+    ShowKeyMap(kWheel);
+    ASSERT_TRUE(KeyMapShown());
+    ZShowEKeyValueDlg* map = overlays->KeyMap();
+    EXPECT_EQ(QWidget::keyboardGrabber(), map) << "Escape reaches the view without the focus";
+    QTest::keyClick(map, Qt::Key_Escape);
+    EXPECT_FALSE(KeyMapShown());
+    EXPECT_EQ(QWidget::keyboardGrabber(), nullptr) << "the keyboard goes back";
+
+    ShowKeyMap(kWheel);
+    ASSERT_TRUE(KeyMapShown());
+    QTest::mouseClick(map, Qt::LeftButton, {}, QPoint(map->width() / 3, map->height() / 3));
+    EXPECT_FALSE(KeyMapShown());
+    ShowKeyMap(kWheel);
+    EXPECT_TRUE(KeyMapShown()) << "and it opens again";
+}
+
+// Every shipped model: the map draws a label for every key its page shows, each over its
+// lines (no line colour inside a label), the labels keep to the window.
+TEST_F(KeyOverlayTest, KeyMapDrawsEveryShownKeyOfEveryModelWithLinesUnderTheLabels) {
+    Json::Value catalogue;
+    ReadJsonFile(kSource + "/data/sim/catalogue.json", &catalogue);
+    for (const Json::Value& device : catalogue) {
+        const std::string type = device["sDevType"].asString();
+        SCOPED_TRACE(type);
+        ASSERT_TRUE(Doc().EnsureDeviceDefaults(type));
+        Connect(type);
+        SetScreen(type, 0);
+        ShowKeyMap(type);
+        if (!KeyMapShown()) {
+            ShowKeyMap(type);  // it was open for this type: the request closed it
+        }
+        ASSERT_TRUE(KeyMapShown());
+        DeviceLayout layout;
+        ASSERT_TRUE(GetDeviceLayout(type, &layout));
+        ExpressKeyRecord keys;
+        ASSERT_TRUE(Doc().ReadExpressKeyRecord(type, -1, &keys));
+        const auto painted = Painted();
+        EXPECT_EQ(painted.size(), PageKeys(layout, keys).size());
+        const QImage shot = overlays->KeyMap()->grab().toImage();
+        for (const auto& label : painted) {
+            EXPECT_FALSE(label.texts.isEmpty());
+            for (const QString& text : label.texts) {
+                EXPECT_FALSE(text.isEmpty());
+            }
+            int linePixels = 0;
+            const QRect inside = label.area.adjusted(1, 1, -1, -1) & shot.rect();
+            for (int y = inside.top(); y <= inside.bottom(); ++y) {
+                for (int x = inside.left(); x <= inside.right(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    linePixels += c.red() == 237 && c.green() == 101 && c.blue() == 14;
+                }
+            }
+            EXPECT_EQ(linePixels, 0) << label.texts.join(" | ").toStdString();
+        }
+        ShowKeyMap(type);
+    }
+}
+
 TEST_F(KeyOverlayTest, KeyMapShowsTheFunctionsOfTheApplicationsProfile) {
     SetHardKey0(kWheel, -1, Named("AllApps"));
     const int paint = Doc().AddProfile(kWheel, kPaint);
@@ -309,7 +370,7 @@ TEST_F(KeyOverlayTest, KeyMapIgnoresEventsWithoutADeviceOrLayoutAndDrawsNoLinesW
     wrongType["DevRDCode"] = 7;
     Post("ShowEKeysValue", wrongType);
     EXPECT_FALSE(KeyMapShown());
-    // A pen has a layout and a picture but no key view entries.
+    // A pen has a layout and a picture but no key settings: no labels.
     ShowKeyMap("VELTRA_PEN_P05");
     ASSERT_TRUE(KeyMapShown());
     EXPECT_TRUE(Painted().empty());
@@ -419,6 +480,29 @@ TEST_F(KeyOverlayTest, GroupWindowHighlightsTheReportedGroupAndHidesAfterThreeTi
     EXPECT_TRUE(groups->isVisible());
     loop.Advance(1000);
     EXPECT_FALSE(groups->isVisible());
+}
+
+// A touch pad's thirteen functions make a block of columns, not a line wider than a screen;
+// a model without a multi-function key shows no empty window.
+TEST_F(KeyOverlayTest, GroupWindowSetsLongGroupsInColumnsAndShowsNothingWithoutGroups) {
+    ASSERT_TRUE(Doc().EnsureDeviceDefaults("VELTRA_T1060S"));
+    Connect("VELTRA_T1060S");
+    MuxKeyDown(0);
+    ZMuxFuncIndexWnd* groups = overlays->GroupWindow();
+    ASSERT_TRUE(groups->isVisible());
+    ASSERT_FALSE(groups->Groups().isEmpty());
+    EXPECT_EQ(groups->Groups()[0].count(" / "), 12) << "every function is listed";
+    auto* first = groups->findChild<QLabel*>("MuxFunc:0");
+    ASSERT_NE(first, nullptr);
+    EXPECT_GT(first->height(), 30) << "several lines";
+    EXPECT_LE(first->sizeHint().width(), groups->width());
+    EXPECT_LT(groups->width(), 900);
+
+    ASSERT_TRUE(Doc().EnsureDeviceDefaults("VELTRA_T430"));
+    Connect("VELTRA_T430");
+    MuxKeyDown(0);
+    EXPECT_FALSE(groups->isVisible());
+    EXPECT_TRUE(groups->Groups().isEmpty());
 }
 
 TEST_F(KeyOverlayTest, TheFirstGroupChangeMakesTheGroupWindowAndShowsIt) {

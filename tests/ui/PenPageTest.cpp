@@ -38,6 +38,7 @@
 #include "support/SandboxFolder.h"
 #include "ui/pages/pen/ZDigitalPenPage.h"
 #include "ui/controls/ZKeyOption.h"
+#include "ui/controls/ZSkinSlider.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/controls/ZKeyValueLabel.h"
 #include "ui/pages/pen/ZPressureControlUI.h"
@@ -94,7 +95,9 @@ protected:
         cfg.customerCode.append("VT001");
         bridge = std::make_unique<ZSettingsDriverBridge>(
             cfg, SettingsDriverServices{loop, endpoints, processes, input});
-        page = std::make_unique<ZDigitalPenPage>(nullptr);
+        ZPenShortcutPage::Services services;
+        services.loop = &loop;
+        page = std::make_unique<ZDigitalPenPage>(nullptr, services);
         page->resize(1000, 760);
         page->show();
         ASSERT_NO_FATAL_FAILURE(sim.OpenClient());
@@ -206,13 +209,13 @@ TEST_F(PenPageTest, EachOptionIsStoredSavedAndSentToTheDriver) {
     }
 }
 
-TEST_F(PenPageTest, TheSpeedRowFollowsMouseModeAndEveryMoveOverTheSliderStoresTheSpeed) {
+TEST_F(PenPageTest, TheSpeedRowFollowsMouseModeAndADragIsStoredOnceWhenItEnds) {
     EditDocument([](PenRecord* pen) {
         pen->mouseMode = 0;
         pen->mouseSpeed = 0;  // below 1: shown as 10
     });
     auto* row = Find<QWidget>("ZHorizontalBox_MouseSpeed");
-    auto* slider = Find<QSlider>("CSliderUI_MouseSpeed");
+    auto* slider = Find<ZSkinSlider>("CSliderUI_MouseSpeed");
     auto* label = Find<QLabel>("ClableUI_MouseSpeed");
     EXPECT_TRUE(row->isHidden());
     EXPECT_EQ(slider->value(), 10);
@@ -222,27 +225,51 @@ TEST_F(PenPageTest, TheSpeedRowFollowsMouseModeAndEveryMoveOverTheSliderStoresTh
     EXPECT_FALSE(row->isHidden());
     names.messages.clear();
 
-    // A move over the slider without the button rewrites the same speed.
+    // The pointer passing over the slider stores nothing.
     std::size_t before = RecordSize();
-    QTest::mouseMove(slider, QPoint(30, 5));
+    const int y = slider->height() / 2;
+    for (int x = 0; x < slider->width(); x += 7) {
+        QTest::mouseMove(slider, QPoint(x, y));
+    }
+    loop.Advance(2000);
     Settle();
-    EXPECT_EQ(Saved()["MouseSpeed"].asInt(), 10);
-    EXPECT_EQ(names.Count("UIConfigChanged"), 1);
-    EXPECT_EQ(Reloads(before), 1);
+    EXPECT_EQ(names.Count("UIConfigChanged"), 0);
+    EXPECT_EQ(Reloads(before), 0);
 
-    // A drag to the far end: the label follows and the release stores the value.
-    names.messages.clear();
+    // A drag over the whole track and back to the far end: the label follows every step,
+    // and the document is saved and the driver told once, at the release.
     before = RecordSize();
-    QTest::mousePress(slider, Qt::LeftButton, {},
-                      QPoint(slider->width() / 2, slider->height() / 2));
-    QTest::mouseMove(slider, QPoint(slider->width() - 1, slider->height() / 2));
-    QTest::mouseRelease(slider, Qt::LeftButton, {},
-                        QPoint(slider->width() - 1, slider->height() / 2));
+    QTest::mousePress(slider, Qt::LeftButton, {}, slider->ThumbRect().center());
+    for (int x = slider->width() - 1; x >= 0; x -= 5) {
+        QTest::mouseMove(slider, QPoint(x, y));
+        loop.Advance(1000);
+    }
+    EXPECT_EQ(label->text(), "5");
+    QTest::mouseMove(slider, QPoint(slider->width() - 1, y));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(slider->width() - 1, y));
+    loop.Advance(2000);
     Settle();
     EXPECT_EQ(slider->value(), 15);
     EXPECT_EQ(label->text(), "15");
     EXPECT_EQ(Saved()["MouseSpeed"].asInt(), 15);
-    EXPECT_GE(Reloads(before), 1);
+    EXPECT_EQ(names.Count("UIConfigChanged"), 1);
+    EXPECT_EQ(Reloads(before), 1);
+
+    // A click on the track moves the thumb to that point; a drag that ends where it began
+    // stores nothing.
+    names.messages.clear();
+    QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(0, y));
+    Settle();
+    EXPECT_EQ(slider->value(), 5);
+    EXPECT_EQ(Saved()["MouseSpeed"].asInt(), 5);
+    EXPECT_EQ(names.Count("UIConfigChanged"), 1);
+    names.messages.clear();
+    QTest::mousePress(slider, Qt::LeftButton, {}, QPoint(0, y));
+    QTest::mouseMove(slider, QPoint(slider->width() / 2, y));
+    QTest::mouseMove(slider, QPoint(0, y));
+    QTest::mouseRelease(slider, Qt::LeftButton, {}, QPoint(0, y));
+    Settle();
+    EXPECT_EQ(names.Count("UIConfigChanged"), 0);
 }
 
 TEST_F(PenPageTest, PenButtonsSitOnThePictureAndAbsentOnesAreLeftOut) {
@@ -271,18 +298,30 @@ TEST_F(PenPageTest, PenButtonsSitOnThePictureAndAbsentOnesAreLeftOut) {
     }
 }
 
-TEST_F(PenPageTest, TheFunctionLabelIsNeverNarrowerThan152) {
+// The label beside a pen button is never narrower than 152, covers none of the other buttons
+// and lets a click through to what lies under it.
+TEST_F(PenPageTest, TheFunctionLabelIsNeverNarrowerThan152AndCoversNoButton) {
     const auto keys = page->ShortcutPage()->PenKeys();
-    ASSERT_FALSE(keys.empty());
-    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), keys[0]->mapToGlobal(QPointF(2, 2)));
-    QApplication::sendEvent(keys[0], &enter);
+    ASSERT_GE(keys.size(), 2u);
     auto* label = Find<QLabel>("CLabelUI_KeyValue");
-    EXPECT_TRUE(label->isVisible());
-    EXPECT_GE(label->width(), 152);
-    EXPECT_EQ(label->text(), keys[0]->FunctionText());
-    QEvent leave(QEvent::Leave);
-    QApplication::sendEvent(keys[0], &leave);
-    EXPECT_FALSE(label->isVisible());
+    EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents));
+    for (ZKeyOption* key : keys) {
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), key->mapToGlobal(QPointF(2, 2)));
+        QApplication::sendEvent(key, &enter);
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(label->width(), 152);
+        EXPECT_EQ(label->text(), key->FunctionText());
+        const QRect shown(label->mapToGlobal(QPoint(0, 0)), label->size());
+        for (ZKeyOption* other : keys) {
+            const QRect button(other->mapToGlobal(QPoint(0, 0)), other->size());
+            EXPECT_FALSE(shown.intersects(button))
+                << key->UserData().toStdString() << "'s label covers "
+                << other->UserData().toStdString();
+        }
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(key, &leave);
+        EXPECT_FALSE(label->isVisible());
+    }
 }
 
 TEST_F(PenPageTest, APenButtonEditedInTheKeyEditorLandsInTheCurrentProfilesPenRecordOnly) {
@@ -585,7 +624,7 @@ TEST_F(PenPageTest, EveryControlHasANameForAssistiveTechnology) {
 
 namespace {
 
-TEST_F(PenPageTest, TheSpeedAlsoFollowsTheKeyboard) {
+TEST_F(PenPageTest, KeyStepsOnTheSpeedAreStoredOnceTheyPause) {
     EditDocument([](PenRecord* pen) {
         pen->mouseMode = 1;
         pen->mouseSpeed = 12;
@@ -593,11 +632,25 @@ TEST_F(PenPageTest, TheSpeedAlsoFollowsTheKeyboard) {
     auto* slider = Find<QSlider>("CSliderUI_MouseSpeed");
     slider->setFocus();
     const std::size_t before = RecordSize();
-    QTest::keyClick(slider, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(slider, Qt::Key_Right);
+        loop.Advance(100);
+    }
     Settle();
-    EXPECT_EQ(Find<QLabel>("ClableUI_MouseSpeed")->text(), "13");
-    EXPECT_EQ(Saved()["MouseSpeed"].asInt(), 13);
+    EXPECT_EQ(Find<QLabel>("ClableUI_MouseSpeed")->text(), "15");
+    EXPECT_EQ(names.Count("UIConfigChanged"), 0) << "still stepping";
+    loop.Advance(1000);
+    Settle();
+    EXPECT_EQ(Saved()["MouseSpeed"].asInt(), 15);
     EXPECT_EQ(Reloads(before), 1);
+    EXPECT_EQ(names.Count("UIConfigChanged"), 1);
+
+    // At the end of the range a key moves nothing and stores nothing.
+    names.messages.clear();
+    QTest::keyClick(slider, Qt::Key_Right);
+    loop.Advance(1000);
+    Settle();
+    EXPECT_EQ(names.Count("UIConfigChanged"), 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -104,7 +105,8 @@ protected:
         page = std::make_unique<ZDigitalPlatePage>(
             nullptr,
             WorkAreaServices{
-                displays, {}, [this](const platform::Rect& r) { calibrations.push_back(r); }, {}});
+                displays, {}, [this](const platform::Rect& r) { calibrations.push_back(r); }, {},
+                &loop});
         page->resize(1000, 720);
         page->show();
         page->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
@@ -307,6 +309,48 @@ TEST_F(WorkAreaPageTest, MovesShowTheValuesAndOnlyTheReleaseSaves) {
     loop.RunPending();
     EXPECT_EQ(recorder.Count("UIConfigChanged"), 1);
     EXPECT_EQ(Stored().screenRight, Control().Record().screenRight);
+}
+
+// Arrow keys move an area a step at a time; the record is saved and the driver told once
+// the keys pause, and not at all when the area cannot move.
+TEST_F(WorkAreaPageTest, ARunOfArrowKeysSavesOnceWhenItPauses) {
+    MappingRecord half;
+    half.screenLeft = 0.25, half.screenRight = 0.75, half.screenTop = 0.25, half.screenBottom = 0.75;
+    Store(half);
+    Mapping()->setFocus();
+    const auto key = [this](int code) {
+        QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier);
+        QApplication::sendEvent(Mapping(), &press);
+        loop.RunPending();
+        loop.Advance(50);
+    };
+    for (int i = 0; i < 6; ++i) {
+        key(Qt::Key_Right);
+    }
+    EXPECT_GT(Control().Record().screenLeft, 0.25);
+    EXPECT_EQ(recorder.Count("UIConfigChanged"), 0) << "still pressing";
+    EXPECT_DOUBLE_EQ(Stored().screenLeft, 0.25);
+    loop.Advance(1000);
+    EXPECT_EQ(recorder.Count("UIConfigChanged"), 1);
+    EXPECT_EQ(Stored().screenLeft, Control().Record().screenLeft);
+
+    // There and back again before the pause: nothing to save.
+    key(Qt::Key_Down);
+    key(Qt::Key_Up);
+    loop.Advance(1000);
+    EXPECT_EQ(recorder.Count("UIConfigChanged"), 1);
+
+    // Pushed against the edge it already touches, the area stays and nothing is saved.
+    MappingRecord full;
+    Store(full);
+    const std::string before = UserText();
+    for (int code : {Qt::Key_Left, Qt::Key_Up, Qt::Key_Right, Qt::Key_Down}) {
+        key(code);
+    }
+    loop.Advance(1000);
+    EXPECT_EQ(recorder.Count("TabletMapAreaChanged"), 0);
+    EXPECT_EQ(recorder.Count("UIConfigChanged"), 0);
+    EXPECT_EQ(UserText(), before);
 }
 
 TEST_F(WorkAreaPageTest, ClickingAnotherScreenMapsItAndSavesItsNumber) {

@@ -2,11 +2,13 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
+#include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 
 namespace UiText {
@@ -85,5 +87,15 @@ void Set(QAction* action, const std::string& source) {
 }
 
 QString Tr(const std::string& source) { return QString::fromStdString(Translate(source)); }
+
+void ApplyLayoutDirection() {
+    QApplication::setLayoutDirection(IsRightToLeftLanguage(GetCurrentLanguage())
+                                         ? Qt::RightToLeft
+                                         : Qt::LeftToRight);
+}
+
+void KeepLeftToRight(QWidget* widget) {
+    widget->setLayoutDirection(Qt::LeftToRight);
+}
 
 }  // namespace UiText

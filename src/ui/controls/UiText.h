@@ -21,4 +21,11 @@ void Set(QAction* action, const std::string& source);
 // A translated text for one-off use (message boxes, composed texts).
 QString Tr(const std::string& source);
 
+// Mirrors the whole interface for a right-to-left current language (and back). Call before
+// the windows are built.
+void ApplyLayoutDirection();
+// Keeps a widget and what it holds left to right in a mirrored interface: device pictures
+// show physical things and the curve editor an axis.
+void KeepLeftToRight(QWidget* widget);
+
 }  // namespace UiText

@@ -9,6 +9,7 @@
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiText.h"
+#include "keys/KeyLabelPlacement.h"
 #include "ui/controls/ZKeyValueLabel.h"
 
 namespace {
@@ -32,8 +33,9 @@ ZKeySidePanel::ZKeySidePanel(QWidget* parent, const QString& owner, int width)
     UiText::SetAccessibleName(m_list, "多功能键");
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // A long action name gives way before the function it is assigned.
-    m_list->setTextElideMode(Qt::ElideMiddle);
+    // An entry too long for the list is cut at its end (the whole text is its tooltip): the
+    // group and the action it starts with say which entry it is.
+    m_list->setTextElideMode(Qt::ElideRight);
     // Over the accent colour: white text, the chosen group's entry darkened.
     m_list->setStyleSheet(
         QString("QListWidget { background: transparent; color: #FFFFFF; outline: none;"
@@ -61,12 +63,26 @@ void ZKeySidePanel::PlaceBeside(const QRect& key, const QSize& size) {
     setGeometry(x, y, size.width(), size.height());
 }
 
-void ZKeySidePanel::ShowLabel(const QRect& key, const QString& text) {
-    m_label->setText(text);
-    m_label->setAccessibleName(text);
-    const int width = std::max(m_label->fontMetrics().horizontalAdvance(text) + 40, 152);
+void ZKeySidePanel::ShowLabel(const QRect& key, const QString& text,
+                              const std::vector<QRect>& keys) {
+    const QSize size = m_label->SetFunctionText(text).expandedTo(QSize(152, kLabelHeight));
     setCurrentIndex(kLabelTab);
-    PlaceBeside(key, QSize(width, kLabelHeight));
+    // The label only tells: a click meant for what lies under it goes there.
+    setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    const QWidget* host = parentWidget();
+    if (keys.empty() || host == nullptr) {
+        PlaceBeside(key, size);
+    } else {
+        // Beside the key, over no other key: the label never hides what it describes.
+        std::vector<KeyRect> others;
+        for (const QRect& r : keys) {
+            others.push_back({r.x(), r.y(), r.width(), r.height()});
+        }
+        const KeyRect place =
+            PlaceKeyLabel({key.x(), key.y(), key.width(), key.height()}, others,
+                          {0, 0, host->width(), host->height()}, size.width(), size.height(), kGap);
+        setGeometry(place.x, place.y, place.width, place.height);
+    }
     m_label->setGeometry(rect());
     show();
     raise();
@@ -86,6 +102,7 @@ void ZKeySidePanel::ShowList(const QRect& key, const std::vector<MultiFunctionEn
         }
     }
     setCurrentIndex(kListTab);
+    setAttribute(Qt::WA_TransparentForMouseEvents, false);
     const int rows = std::clamp(static_cast<int>(entries.size()), 1, 12);
     PlaceBeside(key, QSize(m_width, kArrowHeight + rows * kRowHeight + 12));
     SelectEntry(selected);

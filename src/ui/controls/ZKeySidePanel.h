@@ -22,8 +22,9 @@ public:
     ZKeySidePanel(QWidget* parent, const QString& owner, int width);
     int ListWidth() const { return m_width; }
 
-    // Tab 0 with `text`, placed beside `key` (a rectangle in the panel's parent).
-    void ShowLabel(const QRect& key, const QString& text);
+    // Tab 0 with `text`, placed beside `key` where it covers none of `keys` (rectangles in the
+    // panel's parent, the key's own included).
+    void ShowLabel(const QRect& key, const QString& text, const std::vector<QRect>& keys = {});
     // Tab 1 filled with `entries`, entry `selected` selected (none when -1) without a click.
     void ShowList(const QRect& key, const std::vector<MultiFunctionEntry>& entries, int selected);
     // Selects entry `row` of the list without a click.

@@ -4,6 +4,8 @@
 
 #include <QLabel>
 
+#include <vector>
+
 struct KeyFunction;
 
 class ZKeyValueLabel : public QLabel {
@@ -15,6 +17,13 @@ public:
     // Places the label beside `option` (its rectangle in the label's parent), with the picture
     // area's left edge at `areaLeft` in the same coordinates, shows `text` and the label.
     void ShowBeside(const QRect& option, int areaLeft, const QString& text);
+    // Shows `text` beside `key` where it covers none of `keys` (the key itself included) and
+    // stays inside the parent; all rectangles in the parent's coordinates.
+    void ShowAt(const QRect& key, const std::vector<QRect>& keys, const QString& text);
+
+    // Sets a function text; a list of functions (" / " between them) is set one a line, in
+    // columns of a few lines. Returns the size the label needs for it.
+    QSize SetFunctionText(const QString& text);
 
     // The display text of a key function in the current language, the custom name included.
     static QString FunctionText(const KeyFunction& record);

@@ -24,11 +24,15 @@ ZSkinSlider::ZSkinSlider(QWidget* parent) : QSlider(Qt::Horizontal, parent) {
 QRect ZSkinSlider::ThumbRect() const {
     const int span = std::max(1, maximum() - minimum());
     const int x = (value() - minimum()) * (width() - kThumb) / span;
-    return {x, (height() - kThumb) / 2, kThumb, kThumb};
+    // A mirrored interface grows the level from the right, as its other sliders do.
+    return {isRightToLeft() ? width() - kThumb - x : x, (height() - kThumb) / 2, kThumb, kThumb};
 }
 
 int ZSkinSlider::ValueAt(int x) const {
     const int travel = std::max(1, width() - kThumb);
+    if (isRightToLeft()) {
+        x = width() - x;
+    }
     const int offset = std::clamp(x - kThumb / 2, 0, travel);
     return minimum() + (offset * (maximum() - minimum()) + travel / 2) / travel;
 }
@@ -66,7 +70,9 @@ void ZSkinSlider::paintEvent(QPaintEvent*) {
     const int top = (height() - kThumb) / 2 + kTrackTop;
     const QRect track(0, top, width(), kTrackHeight);
     const QRect thumb = ThumbRect();
-    const QRect filled(0, top, thumb.center().x(), kTrackHeight);
+    const QRect filled = isRightToLeft()
+                             ? QRect(thumb.center().x(), top, width() - thumb.center().x(), kTrackHeight)
+                             : QRect(0, top, thumb.center().x(), kTrackHeight);
     const QPixmap back = UiSkin::Pixmap("UI\\sliderH_bk.png");
     const QPixmap fore = UiSkin::Pixmap("UI\\sliderH_fore.png");
     const QPixmap knob = UiSkin::Pixmap("UI\\slider_Thumb.png");
@@ -76,9 +82,9 @@ void ZSkinSlider::paintEvent(QPaintEvent*) {
         painter.fillRect(track, QColor(0x5A, 0x5A, 0x5A));
     }
     if (!fore.isNull()) {
-        painter.drawPixmap(
-            filled, fore,
-            QRect(0, 0, fore.width() * filled.width() / std::max(1, width()), fore.height()));
+        const int part = fore.width() * filled.width() / std::max(1, width());
+        painter.drawPixmap(filled, fore,
+                           QRect(isRightToLeft() ? fore.width() - part : 0, 0, part, fore.height()));
     } else {
         painter.fillRect(filled, QColor(0xF7, 0x5D, 0x1F));
     }

@@ -17,6 +17,7 @@
 #include "system/AppListBuilder.h"
 #include "ui/controls/UiAppIcon.h"
 #include "ui/controls/UiSkin.h"
+#include "ui/controls/UiDialogs.h"
 #include "ui/controls/UiText.h"
 
 namespace {
@@ -238,11 +239,7 @@ void ZAppListDlg::Browse() {
     if (m_browse) {
         file = m_browse(this);
     } else {
-        QFileDialog dialog(this, UiText::Tr("其他应用程序..."));
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
-            file = dialog.selectedFiles().front();
-        }
+        file = UiDialogs::ChooseFile(this, UiText::Tr("其他应用程序..."), false);
     }
     m_browsing = false;
     // Only a program can have its own settings: other files keep the list open.

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <atomic>
 
 #include "app/CLogFile.h"
@@ -19,6 +20,7 @@
 #include "app/SysUtils.h"
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
+#include "ui/controls/UiDialogs.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZEditUI.h"
 #include "ui/controls/ZHLine.h"
@@ -110,7 +112,7 @@ ZKeySettingPanel2::ZKeySettingPanel2(QWidget* host, Services services)
     }
     if (!m_services.chooseProgram) {
         m_services.chooseProgram = [](QWidget* parent) {
-            return QFileDialog::getOpenFileName(parent, UiText::Tr("选择程序"));
+            return UiDialogs::ChooseFile(parent, UiText::Tr("选择程序"), false);
         };
     }
     if (!m_services.log) {
@@ -182,7 +184,6 @@ QWidget* ZKeySettingPanel2::BuildBody() {
     row->setSpacing(0);
     auto* pages = new QWidget(body);
     pages->setObjectName("ZKeySettingPanel2_PageColumn");
-    pages->setFixedWidth(kPageColumnWidth);
     auto* pageColumn = new QVBoxLayout(pages);
     pageColumn->setContentsMargins(0, 6, 0, 6);
     pageColumn->setSpacing(0);
@@ -197,6 +198,14 @@ QWidget* ZKeySettingPanel2::BuildBody() {
         pageColumn->addWidget(button);
     }
     pageColumn->addStretch(1);
+    // The column is as wide as the design asks, or as its longest translated option needs;
+    // the panel grows by what the column needs beyond it.
+    int columnWidth = kPageColumnWidth;
+    for (QAbstractButton* button : m_pageGroup.buttons()) {
+        columnWidth = std::max(columnWidth, button->sizeHint().width() + 16);
+    }
+    pages->setFixedWidth(columnWidth);
+    setFixedSize(kWidth + columnWidth - kPageColumnWidth, kHeight);
     connect(&m_pageGroup, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
             ShowPage(static_cast<KeyEditorPage>(id));
@@ -315,6 +324,8 @@ QWidget* ZKeySettingPanel2::BuildRunAppTab() {
     colours.setColor(QPalette::ButtonText, SkinColour("Color_Btn_Text", 0xffefefef));
     browse->setPalette(colours);
     UiText::Set(browse, "浏览");
+    // The button's picture stretches between its corners: it grows with a longer word.
+    browse->setFixedWidth(std::max(80, browse->fontMetrics().horizontalAdvance(browse->text()) + 40));
     connect(browse, &QAbstractButton::clicked, this, [this] {
         if (isVisible()) {
             ChooseProgram();

@@ -9,6 +9,7 @@
 
 #include "driver/DriverLink.h"
 #include "i18n/LanguageTable.h"
+#include "keys/KeyMapEntries.h"
 #include "keys/KeyValueView.h"
 #include "settings/ZSettingsDocument.h"
 #include "ui/controls/UiText.h"
@@ -23,6 +24,36 @@ const QColor kSeparator(0x55, 0x55, 0x55);
 
 std::string TranslateText(const std::string& source) {
     return Translate(source);
+}
+
+// A group's functions (" / " between them): one line when they are few, else a line each in
+// columns, so that a touch pad's thirteen make a block instead of a line wider than a screen.
+void SetGroupText(QLabel* label, const QString& text) {
+    label->setAccessibleName(text);
+    std::vector<std::string> parts;
+    for (const QString& part : text.split(" / ")) {
+        parts.push_back(part.toStdString());
+    }
+    if (parts.size() <= 3) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+        label->setFixedHeight(overlay::kGroupRowHeight);
+        return;
+    }
+    const auto columns = TextColumns(parts, 4);
+    QString html = "<table cellspacing=0 cellpadding=0><tr>";
+    std::size_t rows = 0;
+    for (const auto& column : columns) {
+        QStringList lines;
+        for (const std::string& line : column) {
+            lines << QString::fromStdString(line).toHtmlEscaped();
+        }
+        html += QString("<td style=\"padding-right:18px\">%1</td>").arg(lines.join("<br>"));
+        rows = std::max(rows, column.size());
+    }
+    label->setTextFormat(Qt::RichText);
+    label->setText(html + "</tr></table>");
+    label->setFixedHeight(static_cast<int>(rows) * label->fontMetrics().lineSpacing() + 10);
 }
 
 }  // namespace
@@ -79,7 +110,7 @@ void ZMuxFuncIndexWnd::InitWindow() {
 
 QStringList ZMuxFuncIndexWnd::Groups() const {
     QStringList texts;
-    for (const QLabel* label : m_labels) texts << label->text();
+    for (const QLabel* label : m_labels) texts << label->accessibleName();
     return texts;
 }
 
@@ -97,6 +128,12 @@ void ZMuxFuncIndexWnd::OnCmdMsg(const std::string& name, const Json::Value& payl
         m_owner.OpenForCurrent();
         Build(app.isString() ? app.asString() : std::string(), false,
               group.isInt() ? group.asInt() : 0);
+        // A model without groups to list shows no empty window.
+        if (m_labels.empty()) {
+            m_timer.Stop();
+            hide();
+            return;
+        }
         Place();
         m_ticks = 0;
         m_timer.Start(kTickMs);
@@ -127,12 +164,10 @@ void ZMuxFuncIndexWnd::Build(const std::string& appPath, bool currentProfile, in
     const std::vector<std::string> texts =
         read ? MuxGroupTexts(keys, kMuxKey, TranslateText) : std::vector<std::string>();
     for (std::size_t g = 0; g < texts.size(); ++g) {
-        auto* label = new QLabel(QString::fromStdString(texts[g]), m_list);
+        auto* label = new QLabel(m_list);
         label->setObjectName(QString("MuxFunc:%1").arg(g));
-        label->setFixedHeight(overlay::kGroupRowHeight);
-        label->setTextFormat(Qt::PlainText);
         label->setFont(font());
-        label->setAccessibleName(label->text());
+        SetGroupText(label, QString::fromStdString(texts[g]));
         const bool current = static_cast<int>(g) == group;
         label->setProperty("current", current);
         if (current) m_highlighted = group;
@@ -153,7 +188,7 @@ void ZMuxFuncIndexWnd::Place() {
     const QFontMetrics metrics(font());
     int widest = 0;
     for (const QLabel* label : m_labels) {
-        widest = std::max(widest, metrics.horizontalAdvance(label->text()));
+        widest = std::max(widest, label->sizeHint().width());
     }
     const platform::Rect place = PlaceAboveBottom(
         {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},

@@ -1,5 +1,7 @@
 #include "ui/overlays/ZShowEKeyValueDlg.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
@@ -14,7 +16,13 @@ namespace {
 
 const QColor kBody(0x08, 0x08, 0x08);
 const QColor kLine(237, 101, 14);
+const QColor kLabelBack(0x1C, 0x1C, 0x1C);
+const QColor kLabelEdge(0x5A, 0x5A, 0x5A);
 constexpr int kCloseSize = 19;
+// A multi-function key's functions are set in columns of this many rows.
+constexpr std::size_t kRowsPerColumn = 5;
+constexpr int kLabelPadding = 6;
+constexpr int kColumnGap = 16;
 constexpr int kCloseMargin = 12;
 
 QPoint ToQt(const ViewPoint& p) {
@@ -83,6 +91,9 @@ ZShowEKeyValueDlg::Outcome ZShowEKeyValueDlg::ShowEKeyValue(const platform::Rect
     move(target.left, target.top);
     show();
     raise();
+    // The view covers the screen and never takes the focus from the user's program; while it
+    // is up it takes the keyboard so that Escape closes it.
+    grabKeyboard();
     PostCmdMsg("ZShowEKeyValueDlg_ShowEKeyValue", Json::Value(0));
     return kShown;
 }
@@ -97,6 +108,7 @@ void ZShowEKeyValueDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
 }
 
 void ZShowEKeyValueDlg::CloseView() {
+    releaseKeyboard();
     hide();
     m_owner.Close();
     m_devType.clear();
@@ -104,7 +116,7 @@ void ZShowEKeyValueDlg::CloseView() {
 }
 
 void ZShowEKeyValueDlg::Prepare() {
-    m_items.clear();
+    m_entries.clear();
     m_keys = ExpressKeyRecord();
     m_picture = QPixmap();
     m_pictureSize = QSize();
@@ -118,8 +130,10 @@ void ZShowEKeyValueDlg::Prepare() {
     }
     Json::Value view;
     GetKeyView(m_devType, &view);
-    m_items = ReadKeyViewItems(view);
-    ReadProfileKeys(ZSettingsDocument::Instance(), m_devType, m_appPath, &m_keys);
+    // A type without key settings (a pen's layout) has no functions to show.
+    if (ReadProfileKeys(ZSettingsDocument::Instance(), m_devType, m_appPath, &m_keys)) {
+        m_entries = KeyMapEntries(layout, ReadKeyViewItems(view), m_keys, TranslateText);
+    }
     update();
 }
 
@@ -134,6 +148,22 @@ void ZShowEKeyValueDlg::resizeEvent(QResizeEvent* event) {
     m_close->raise();
 }
 
+void ZShowEKeyValueDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        CloseView();
+        return;
+    }
+    ZBaseDialog::keyPressEvent(event);
+}
+
+void ZShowEKeyValueDlg::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        CloseView();
+        return;
+    }
+    ZBaseDialog::mousePressEvent(event);
+}
+
 void ZShowEKeyValueDlg::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), kBody);
@@ -143,33 +173,67 @@ void ZShowEKeyValueDlg::paintEvent(QPaintEvent*) {
     }
     painter.setFont(font());
     const QFontMetrics metrics(font());
-    m_painted.clear();
-    for (const KeyViewItem& item : m_items) {
+    const int row = metrics.height();
+
+    struct Label {
+        QRect box;
+        std::vector<std::vector<std::string>> columns;
+        std::vector<int> widths;
+        QStringList texts;
+    };
+    std::vector<Label> labels;
+    // Lines first, every label over them after: a line may pass under another key's label
+    // but never runs through its text.
+    painter.setPen(QPen(kLine, 1));
+    for (const KeyMapEntry& entry : m_entries) {
+        const KeyViewItem& item = entry.item;
         const LayoutRect key = OffsetRect(item.key, picture.left(), picture.top());
-        const LayoutRect label = OffsetRect(item.label, picture.left(), picture.top());
+        const LayoutRect area = OffsetRect(item.label, picture.left(), picture.top());
         const ViewPoint mid0{item.mid0.x + picture.left(), item.mid0.y + picture.top()};
         const ViewPoint mid1{item.mid1.x + picture.left(), item.mid1.y + picture.top()};
-        QStringList texts;
-        int textWidth = 0;
-        for (const std::string& text : KeyViewTexts(item, m_keys, TranslateText)) {
-            texts << QString::fromStdString(text);
-            textWidth = std::max(textWidth, metrics.horizontalAdvance(texts.back()));
+        Label label;
+        label.columns = TextColumns(entry.texts, kRowsPerColumn);
+        int width = 0;
+        std::size_t rows = 0;
+        for (const auto& column : label.columns) {
+            int columnWidth = 0;
+            for (const std::string& text : column) {
+                label.texts << QString::fromStdString(text);
+                columnWidth = std::max(columnWidth, metrics.horizontalAdvance(label.texts.back()));
+            }
+            label.widths.push_back(columnWidth);
+            width += columnWidth + (width > 0 ? kColumnGap : 0);
+            rows = std::max(rows, column.size());
         }
-        const LayoutRect fitted = FitLabelArea(label, mid1.x, textWidth);
-        const ViewPoint end = AnchorPoint(fitted, mid1);
-
-        painter.setPen(QPen(kLine, 1));
-        painter.drawPolyline(QPolygon({ToQt(RectCentre(key)), ToQt(mid0), ToQt(mid1), ToQt(end)}));
-
+        const int height = static_cast<int>(rows) * row + 2 * kLabelPadding;
+        const LayoutRect fitted = FitLabelArea(area, mid1.x, width + 2 * kLabelPadding);
+        const int middle = (area.top + area.bottom) / 2;
+        LayoutRect box{fitted.left, middle - height / 2, fitted.right, middle - height / 2 + height};
+        label.box = ToQt(box);
+        if (!entry.fallback) {
+            const ViewPoint end = AnchorPoint(box, mid1);
+            painter.drawPolyline(
+                QPolygon({ToQt(RectCentre(key)), ToQt(mid0), ToQt(mid1), ToQt(end)}));
+        }
+        labels.push_back(std::move(label));
+    }
+    m_painted.clear();
+    for (const Label& label : labels) {
+        painter.setPen(kLabelEdge);
+        painter.setBrush(kLabelBack);
+        painter.drawRoundedRect(label.box, 4, 4);
         painter.setPen(Qt::white);
-        const QRect area = ToQt(fitted);
-        const int flags = Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip;
-        if (texts.size() == 1) {
-            painter.drawText(area, flags, texts[0]);
-        } else if (texts.size() == 2) {
-            painter.drawText(area.translated(0, -overlay::kMultiTextShift), flags, texts[0]);
-            painter.drawText(area.translated(0, overlay::kMultiTextShift), flags, texts[1]);
+        int x = label.box.left() + kLabelPadding;
+        for (std::size_t c = 0; c < label.columns.size(); ++c) {
+            int y = label.box.top() + kLabelPadding;
+            for (const std::string& text : label.columns[c]) {
+                painter.drawText(QRect(x, y, label.widths[c], row),
+                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                                 QString::fromStdString(text));
+                y += row;
+            }
+            x += label.widths[c] + kColumnGap;
         }
-        m_painted.push_back({area, texts});
+        m_painted.push_back({label.box, label.texts});
     }
 }

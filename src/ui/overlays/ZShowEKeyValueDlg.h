@@ -10,6 +10,7 @@
 
 #include "app/ICmdMsgHandler.h"
 #include "driver/DeviceOwnership.h"
+#include "keys/KeyMapEntries.h"
 #include "keys/KeyValueView.h"
 #include "platform/IDisplays.h"
 #include "ui/dialogs/ZBaseDialog.h"
@@ -49,6 +50,9 @@ protected:
     void InitWindow() override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Escape, or a click anywhere on the view, closes it.
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void Prepare();
@@ -61,7 +65,7 @@ private:
     std::string m_appPath;
     QSize m_pictureSize;
     QPixmap m_picture;
-    std::vector<KeyViewItem> m_items;
+    std::vector<KeyMapEntry> m_entries;
     ExpressKeyRecord m_keys;
     std::vector<PaintedLabel> m_painted;
     QPushButton* m_close = nullptr;

@@ -26,6 +26,7 @@
 #include "platform/IEndpoints.h"
 #include "platform/System.h"
 #include "platform/qt/QtMainLoop.h"
+#include "ui/controls/UiText.h"
 #include "platform/qt/QtPressureSource.h"
 #include "pressure/ZPressureInput.h"
 #include "platform/qt/X11GlobalHotKey.h"
@@ -283,6 +284,7 @@ int COrvexTabletApp::Run() {
     }
     m_tables.get();
     SetCurrentLanguage(AppSettings::Instance().GetLanguage());
+    UiText::ApplyLayoutDirection();
 
     d.probe.Mark("tables");
     // 7 (cont.) The settings document, wired to the driver link (not started yet).

@@ -71,6 +71,7 @@ QString ComboStyle(const std::string& prefix, const QString& selector) {
                "%6 { color: %1; background: %2; border: 1px solid %3; border-radius: 4px;"
                " padding: 4px 10px; min-height: 22px; }"
                "%6:hover { border-color: #F75D1F; }"
+               "%6:disabled { color: #6E6E6E; border-color: #3A3A3A; }"
                "%6 QAbstractItemView { color: %1; background: %2; border: 1px solid %3;"
                " selection-background-color: %4; selection-color: %5; outline: none; }")
         .arg(colour("_SelectedItemTextColor", 0xffb3b3b3), colour("_ItemBkColor", 0xff2b2b2b),

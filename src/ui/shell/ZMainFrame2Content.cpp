@@ -160,7 +160,8 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
             m_keyboardPage = new ZKeyboardPage(
                 slot, QString::fromStdString(m_services.devicePicture
                                                  ? m_services.devicePicture("VELTRA_K900")
-                                                 : std::string()));
+                                                 : std::string()),
+                &m_services.loop);
             return m_keyboardPage;
         },
         built);
@@ -178,7 +179,8 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
                                        [this](const platform::Rect& monitor) {
                                            OpenCalibration(monitor);
                                        },
-                                       [this] { return m_devList && m_devList->isVisible(); }});
+                                       [this] { return m_devList && m_devList->isVisible(); },
+                                       &m_services.loop});
             return m_platePage;
         },
         built);
@@ -186,7 +188,9 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
         m_pages, "ZMainFrame2_PenSlot",
         [this](QWidget* slot) {
             EnsureKeyEditor();
-            m_penPage = new ZDigitalPenPage(slot);
+            ZPenShortcutPage::Services pen;
+            pen.loop = &m_services.loop;
+            m_penPage = new ZDigitalPenPage(slot, pen);
             return m_penPage;
         },
         built);

@@ -7,15 +7,27 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
 #include "driver/NoDeviceStatus.h"
 #include "settings/AppConfig.h"
+#include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZHorizontalBox.h"
 
 namespace {
+
+// The design's picture size; smaller windows shrink it.
+const QSize kPictureSize(760, 420);
+constexpr int kMarginX = 40;
+constexpr int kMarginTop = 40;
+constexpr int kMarginBottom = 24;
+constexpr int kSpacing = 18;
+// The window's background behind the page.
+const QColor kPageBackground(0x2B, 0x2B, 0x2B);
 
 QString ColourName(std::uint32_t argb) {
     return QColor::fromRgba(argb).name(QColor::HexArgb);
@@ -31,15 +43,17 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
       m_openLink(std::move(openLink)) {
     setObjectName("ZDisconnectedPage");
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(40, 60, 40, 40);
-    column->setSpacing(24);
+    column->setContentsMargins(kMarginX, kMarginTop, kMarginX, kMarginBottom);
+    column->setSpacing(kSpacing);
 
     m_noDevice = new QLabel(this);
     m_noDevice->setObjectName("ZDisconnectedPage_CLabelUI_NoDevice");
     m_noDevice->setAlignment(Qt::AlignCenter);
     const std::uint32_t colour = AppConfig::Instance().GetColor("Color_Lab_NoDevice_Text");
     m_noDevice->setStyleSheet(
-        QString("color: %1; font-size: 22px;").arg(ColourName(colour != 0 ? colour : 0xffff5400)));
+        QString("color: %1; font-size: 22px;")
+            .arg(ReadableOn(QColor::fromRgba(colour != 0 ? colour : 0xffff5400), kPageBackground)
+                     .name()));
     UiText::Set(m_noDevice, "未检测到设备");
     column->addWidget(m_noDevice);
 
@@ -77,7 +91,7 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     m_pictureControl = new QLabel(this);
     m_pictureControl->setObjectName("AdPicControlUI");
     m_pictureControl->setAlignment(Qt::AlignCenter);
-    m_pictureControl->setFixedSize(760, 420);
+    m_pictureControl->setFixedSize(kPictureSize);
     m_pictureControl->setCursor(Qt::PointingHandCursor);
     m_pictureControl->installEventFilter(this);
     column->addWidget(m_pictureControl, 0, Qt::AlignHCenter);
@@ -194,6 +208,25 @@ void ZDisconnectedPage::LoadPicture() {
     }
     m_pictureControl->setPixmap(
         pixmap.scaled(m_pictureControl->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void ZDisconnectedPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // Room left by the texts above and the dots below.
+    const int taken = kMarginTop + kMarginBottom + 3 * kSpacing + m_noDevice->sizeHint().height() +
+                      std::max(30, m_driverState->sizeHint().height()) + 10;
+    const double scale = std::clamp(
+        std::min(double(width() - 2 * kMarginX) / kPictureSize.width(),
+                 double(height() - taken) / kPictureSize.height()),
+        0.3, 1.0);
+    const QSize size(int(kPictureSize.width() * scale), int(kPictureSize.height() * scale));
+    if (size != m_pictureControl->size()) {
+        m_pictureControl->setFixedSize(size);
+        if (m_pictureLoaded) {
+            m_pictureLoaded = false;
+            LoadPicture();
+        }
+    }
 }
 
 void ZDisconnectedPage::showEvent(QShowEvent* event) {

@@ -43,6 +43,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The picture keeps its shape and shrinks to the room the page has (a small screen).
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void RebuildDots();

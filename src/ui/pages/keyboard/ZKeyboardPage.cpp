@@ -7,13 +7,18 @@
 #include <QSlider>
 #include <QVBoxLayout>
 
+#include "platform/qt/QtMainLoop.h"
 #include "settings/ExpressKeySwitches.h"
 #include "settings/ZSettingsDocument.h"
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZCheckOption.h"
+#include "ui/controls/ZJumpSlider.h"
 
 namespace {
+
+// How long the brightness must rest after a key or wheel step before it is stored.
+constexpr std::uint32_t kSettleMs = 500;
 
 const ExpressKeyPageNames kNames{
     "ZKeyboardPage", "ZKeyboardPage_", "ZKeyboardPage", "ZKeyboardPage_MKey", 250, true};
@@ -30,8 +35,19 @@ constexpr ModeOption kModes[] = {
 
 }  // namespace
 
-ZKeyboardPage::ZKeyboardPage(QWidget* parent, const QString& defaultPicture)
+ZKeyboardPage::ZKeyboardPage(QWidget* parent, const QString& defaultPicture,
+                             platform::IMainLoop* loop)
     : ZExpressKeyPage(parent, kNames) {
+    if (loop == nullptr) {
+        m_ownLoop = std::make_unique<platform::QtMainLoop>();
+        loop = m_ownLoop.get();
+    }
+    m_lightStore = std::make_unique<DeferredStore<LightRecord>>(
+        *loop, kSettleMs, [this](const LightRecord& light) {
+            if (!BuiltLayout().empty()) {
+                ZSettingsDocument::Instance().WriteCurrentLightRecord(light);
+            }
+        });
     SetPicture(defaultPicture, QSize());
     Column()->addWidget(BuildLightArea());
 }
@@ -58,9 +74,14 @@ QWidget* ZKeyboardPage::BuildLightArea() {
                 " border-radius: 7px; background: #EFEFEF; }"
                 "QSlider::sub-page:horizontal:disabled { background: #6A6A6A; }")
             .arg(text));
-    auto* row = new QHBoxLayout(area);
-    row->setContentsMargins(30, 12, 30, 12);
+    // Two rows: the mode options and the brightness side by side do not fit a small window
+    // in the longer languages.
+    auto* rows = new QVBoxLayout(area);
+    rows->setContentsMargins(30, 10, 30, 10);
+    rows->setSpacing(8);
+    auto* row = new QHBoxLayout;
     row->setSpacing(18);
+    rows->addLayout(row);
 
     auto* title = new QLabel(area);
     title->setObjectName("ZKeyboardPage_CLabelUI_LightMode");
@@ -86,12 +107,16 @@ QWidget* ZKeyboardPage::BuildLightArea() {
     }
     row->addWidget(m_modes);
     row->addStretch(1);
+    auto* levelRow = new QHBoxLayout;
+    levelRow->setSpacing(18);
+    rows->addLayout(levelRow);
+    row = levelRow;
 
     auto* brightnessLabel = new QLabel(area);
     brightnessLabel->setObjectName("ZKeyboardPage_CLabelUI_Lighteness");
     UiText::Set(brightnessLabel, "设置灯光亮度");
     row->addWidget(brightnessLabel);
-    m_brightness = new QSlider(Qt::Horizontal, area);
+    m_brightness = new ZJumpSlider(area);
     m_brightness->setObjectName("CSliderUI_Lighteness");
     m_brightness->setRange(0, kLightBrightnessMax);
     m_brightness->setFixedWidth(200);
@@ -100,16 +125,14 @@ QWidget* ZKeyboardPage::BuildLightArea() {
     UiText::SetAccessibleName(m_brightness, "设置灯光亮度");
     brightnessLabel->setBuddy(m_brightness);
     row->addWidget(m_brightness);
+    row->addStretch(1);
 
-    connect(m_lightSwitch, &ZCheckOption::clicked, this, [this] { StoreLight(); });
-    connect(m_modeGroup, &QButtonGroup::idClicked, this, [this] { StoreLight(); });
-    // A drag is stored once, when the thumb is let go; keys and clicks on the track at once.
-    connect(m_brightness, &QSlider::valueChanged, this, [this] {
-        if (!m_brightness->isSliderDown()) {
-            StoreLight();
-        }
-    });
-    connect(m_brightness, &QSlider::sliderReleased, this, [this] { StoreLight(); });
+    connect(m_lightSwitch, &ZCheckOption::clicked, this, [this] { StoreLight(true); });
+    connect(m_modeGroup, &QButtonGroup::idClicked, this, [this] { StoreLight(true); });
+    // A drag is stored once, when the thumb is let go; keys and the wheel once they pause.
+    connect(m_brightness, &QSlider::valueChanged, this, [this] { StoreLight(false); });
+    connect(m_brightness, &QSlider::sliderPressed, this, [this] { m_lightStore->Hold(); });
+    connect(m_brightness, &QSlider::sliderReleased, this, [this] { m_lightStore->Release(); });
     return area;
 }
 
@@ -138,9 +161,15 @@ void ZKeyboardPage::ShowLight() {
     m_modes->setEnabled(light.enabled);
     m_brightness->setEnabled(light.enabled);
     m_showing = false;
+    m_lightStore->Load(light);
 }
 
-void ZKeyboardPage::StoreLight() {
+void ZKeyboardPage::hideEvent(QHideEvent* event) {
+    m_lightStore->Flush();
+    ZExpressKeyPage::hideEvent(event);
+}
+
+void ZKeyboardPage::StoreLight(bool now) {
     if (m_showing || BuiltLayout().empty()) {
         return;
     }
@@ -150,5 +179,8 @@ void ZKeyboardPage::StoreLight() {
     light.brightness = m_brightness->value();
     m_modes->setEnabled(light.enabled);
     m_brightness->setEnabled(light.enabled);
-    ZSettingsDocument::Instance().WriteCurrentLightRecord(light);
+    m_lightStore->Change(light);
+    if (now) {
+        m_lightStore->Flush();
+    }
 }

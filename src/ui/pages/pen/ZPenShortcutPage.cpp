@@ -5,12 +5,14 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSlider>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 #include "driver/DriverLink.h"
+#include "platform/qt/QtMainLoop.h"
 #include "pressure/PressureCurveStore.h"
 #include "settings/DeviceLayout.h"
 #include "ui/controls/UiSkin.h"
@@ -28,22 +30,9 @@
 namespace {
 
 // Room above and below the pen picture; the function label sits beside a button.
-constexpr int kPenAreaMargin = 50;
-
-// Hands a watched object's events to a function; the function's result stops an event.
-class EventHook : public QObject {
-public:
-    EventHook(QObject* watched, std::function<bool(QEvent*)> hook)
-        : QObject(watched), m_hook(std::move(hook)) {
-        watched->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override { return m_hook(event); }
-
-private:
-    std::function<bool(QEvent*)> m_hook;
-};
+constexpr int kPenAreaMargin = 30;
+// How long the speed must rest after a key or wheel step before it is stored.
+constexpr std::uint32_t kSettleMs = 500;
 
 // The pen picture behind the pen buttons.
 class PenPicture : public QWidget {
@@ -92,7 +81,21 @@ ZPenShortcutPage::ZPenShortcutPage(QWidget* parent, Services services)
     m_pressure->SetKeyEditorShown([this] { return KeyEditorShown(); });
     bodyColumn->addWidget(m_pressure);
     bodyColumn->addStretch(1);
-    column->addWidget(body, 1);
+    // On a small window the pen and the pressure test scroll above the options row rather
+    // than slide under it.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("ZPenShortcutPage_BodyScroll");
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setStyleSheet(
+        "QScrollArea#ZPenShortcutPage_BodyScroll, QWidget#qt_scrollarea_viewport,"
+        " QWidget#ZVerticalBox_ZPenShortcutPage_Body { background: transparent; }"
+        "QScrollBar:vertical { background: #262626; width: 10px; margin: 0; }"
+        "QScrollBar::handle:vertical { background: #5A5A5A; border-radius: 4px; min-height: 24px; }"
+        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }");
+    scroll->setWidget(body);
+    column->addWidget(scroll, 1);
     column->addWidget(BuildOptionsRow());
 }
 
@@ -105,6 +108,7 @@ ZPenShortcutPage::~ZPenShortcutPage() {
 QWidget* ZPenShortcutPage::BuildPenArea() {
     m_penArea = new QWidget(this);
     m_penArea->setObjectName("ZPenShortcutPage_PenArea");
+    UiText::KeepLeftToRight(m_penArea);
     m_penArea->setFixedHeight(2 * kPenAreaMargin);
     auto* centre = new QHBoxLayout(m_penArea);
     centre->setContentsMargins(0, kPenAreaMargin, 0, kPenAreaMargin);
@@ -120,7 +124,7 @@ QWidget* ZPenShortcutPage::BuildPenArea() {
 
 QWidget* ZPenShortcutPage::BuildOptionsRow() {
     auto* row = new ZCheckOptionRow(this, "ZPenShortcutPage_OptionsRow");
-    row->setFixedHeight(44);
+    row->setMinimumHeight(44);
     m_windowsInk = row->AddOption("COptionUI_WindowsInk", "启用WindowsInk");
     m_disableNib = row->AddOption("COptionUI_DisablePenKey0DownEvent", "禁用笔尖");
     m_mouseMode = row->AddOption("COptionUI_MouseModel", "鼠标模式");
@@ -145,16 +149,17 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     UiText::SetAccessibleName(m_speed, "灵敏度");
     m_speed->setFixedWidth(100);
     m_speed->setRange(5, 15);
-    m_speed->setMouseTracking(true);
-    // Every mouse move over the slider stores the speed, so the driver hears of it while the
-    // user is still on the slider; the button's release stores it again.
-    new EventHook(m_speed, [this](QEvent* event) {
-        if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
-            QMetaObject::invokeMethod(
-                this, [this] { StoreSpeed(); }, Qt::QueuedConnection);
-        }
-        return false;
-    });
+    // A drag is stored once, when it ends; keys and the wheel once they pause. Each store
+    // saves the document and tells the driver.
+    platform::IMainLoop* loop = m_services.loop;
+    if (loop == nullptr) {
+        m_ownLoop = std::make_unique<platform::QtMainLoop>();
+        loop = m_ownLoop.get();
+    }
+    m_speedStore = std::make_unique<DeferredStore<std::int32_t>>(
+        *loop, kSettleMs, [this](const std::int32_t& speed) { m_settings.SetMouseSpeed(speed); });
+    connect(m_speed, &QSlider::sliderPressed, this, [this] { m_speedStore->Hold(); });
+    connect(m_speed, &QSlider::sliderReleased, this, [this] { m_speedStore->Release(); });
     speedRow->Add(m_speed);
     m_speedValue = new QLabel("15", speedRow);
     m_speedValue->setObjectName("ClableUI_MouseSpeed");
@@ -162,10 +167,7 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     speedRow->Add(m_speedValue);
     connect(m_speed, &QSlider::valueChanged, this, [this](int value) {
         m_speedValue->setText(QString::number(value));
-        // Keys and the wheel change the value without a mouse move; store those too.
-        if (!m_speed->isSliderDown()) {
-            StoreSpeed();
-        }
+        m_speedStore->Change(value);
     });
     m_speedRow = speedRow;
     row->AddWidget(speedRow);
@@ -188,16 +190,12 @@ void ZPenShortcutPage::showEvent(QShowEvent* event) {
 }
 
 void ZPenShortcutPage::hideEvent(QHideEvent* event) {
+    m_speedStore->Flush();
     if (m_filtering) {
         qApp->removeEventFilter(this);
         m_filtering = false;
     }
     QWidget::hideEvent(event);
-}
-
-void ZPenShortcutPage::StoreSpeed() {
-    m_speedValue->setText(QString::number(m_speed->value()));
-    m_settings.SetMouseSpeed(m_speed->value());
 }
 
 bool ZPenShortcutPage::KeyEditorShown() const {
@@ -291,6 +289,7 @@ void ZPenShortcutPage::ShowRecord(const PenRecord& record) {
     const QSignalBlocker quiet(m_speed);
     m_speed->setValue(record.mouseSpeed);
     m_speedValue->setText(QString::number(record.mouseSpeed));
+    m_speedStore->Load(record.mouseSpeed);
 }
 
 void ZPenShortcutPage::OnKeyHovered(ZKeyOption* option, bool entered) {
@@ -298,9 +297,15 @@ void ZPenShortcutPage::OnKeyHovered(ZKeyOption* option, bool entered) {
         m_keyValue->hide();
         return;
     }
-    // The label's place is measured from the picture area, which holds the pen picture
-    // centred at its 50-pixel margin.
-    m_keyValue->ShowBeside(option->geometry(), -m_keyContainer->x(), option->FunctionText());
+    // Beside the button, over no other button of the pen.
+    const auto inArea = [this](const QWidget* key) {
+        return QRect(key->mapTo(m_penArea, QPoint(0, 0)), key->size());
+    };
+    std::vector<QRect> keys;
+    for (const ZKeyOption* other : m_keys->Keys()) {
+        keys.push_back(inArea(other));
+    }
+    m_keyValue->ShowAt(inArea(option), keys, option->FunctionText());
 }
 
 void ZPenShortcutPage::OnKeyClicked(ZKeyOption* option) {

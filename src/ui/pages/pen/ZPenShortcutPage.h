@@ -7,7 +7,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+#include "app/DeferredStore.h"
 #include "app/ICmdMsgHandler.h"
 #include "settings/DeviceLayout.h"
 #include "settings/PenSettings.h"
@@ -20,19 +22,24 @@ class ZKeyOptionGroup;
 class ZKeyValueLabel;
 class ZPressurePage;
 
+// What the pen page is handed; each has a default for the running program.
+struct PenPageServices {
+    // Opens the key function editor for a pen button with its record. Empty: the
+    // program's editor panel, shown and opened with owner "ZPenShortcutPage".
+    std::function<void(const std::string& keyId, const KeyFunction& record)> openKeyEditor;
+    // Whether the key function editor is shown. Empty: whether the panel is visible.
+    std::function<bool()> keyEditorShown;
+    // The loop whose timer ends a run of speed changes. Null: a loop of the page's own.
+    platform::IMainLoop* loop = nullptr;
+};
+
 class ZPenShortcutPage : public QWidget, public ICmdMsgHandler {
     Q_OBJECT
 
 public:
     static constexpr const char* kOwnerName = "ZPenShortcutPage";
 
-    struct Services {
-        // Opens the key function editor for a pen button with its record. Empty: the
-        // program's editor panel, shown and opened with owner "ZPenShortcutPage".
-        std::function<void(const std::string& keyId, const KeyFunction& record)> openKeyEditor;
-        // Whether the key function editor is shown. Empty: whether the panel is visible.
-        std::function<bool()> keyEditorShown;
-    };
+    using Services = PenPageServices;
 
     explicit ZPenShortcutPage(QWidget* parent, Services services = {});
     ~ZPenShortcutPage() override;
@@ -58,7 +65,6 @@ private:
     void ShowRecord(const PenRecord& record);
     void OnKeyHovered(ZKeyOption* option, bool entered);
     void OnKeyClicked(ZKeyOption* option);
-    void StoreSpeed();
     bool KeyEditorShown() const;
 
     Services m_services;
@@ -76,4 +82,7 @@ private:
     QLabel* m_speedValue = nullptr;
     std::vector<LayoutKey> m_layoutKeys;
     bool m_filtering = false;
+    std::unique_ptr<platform::IMainLoop> m_ownLoop;
+    // Declared last: a speed still waiting is stored while the controls above still live.
+    std::unique_ptr<DeferredStore<std::int32_t>> m_speedStore;
 };

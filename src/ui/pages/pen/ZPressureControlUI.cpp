@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QToolTip>
 
+#include "ui/controls/UiText.h"
 #include "app/CmdMsgHub.h"
 #include "settings/AppConfig.h"
 
@@ -21,6 +22,7 @@ constexpr int kPointRadius = 5;
 
 ZPressureControlUI::ZPressureControlUI(QWidget* parent) : QWidget(parent) {
     setObjectName("ZPressureControlUI");
+    UiText::KeepLeftToRight(this);
     setFixedSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_editor.SetSize(width(), height());

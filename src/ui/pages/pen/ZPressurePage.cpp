@@ -121,12 +121,16 @@ QWidget* ZPressurePage::BuildCurveColumn() {
     UiText::SetToolTip(m_curve, "移动圆点调整笔尖压感");
     UiText::SetAccessibleName(m_curve, "压感系数设置");
     column->addWidget(new PressureFrame(box, m_curve));
-    auto* axes = new QHBoxLayout();
+    // The axis names sit at the ends of the curve's axes, which a mirrored window keeps.
+    auto* axisRow = new QWidget(box);
+    axisRow->setObjectName("ZPressurePage_AxisRow");
+    UiText::KeepLeftToRight(axisRow);
+    auto* axes = new QHBoxLayout(axisRow);
     axes->setContentsMargins(4, 0, 4, 0);
-    axes->addWidget(TextLabel(box, "ZPressurePage_CLabelUI_AxisOutput", "输出"));
+    axes->addWidget(TextLabel(axisRow, "ZPressurePage_CLabelUI_AxisOutput", "输出"));
     axes->addStretch(1);
-    axes->addWidget(TextLabel(box, "ZPressurePage_CLabelUI_AxisPressure", "笔压"));
-    column->addLayout(axes);
+    axes->addWidget(TextLabel(axisRow, "ZPressurePage_CLabelUI_AxisPressure", "笔压"));
+    column->addWidget(axisRow);
     return box;
 }
 

@@ -11,6 +11,7 @@
 
 #include "app/CmdMsgHub.h"
 #include "system/SysSettingRules.h"
+#include "ui/controls/UiDialogs.h"
 #include "ui/controls/UiText.h"
 #include "ui/pages/system/SysPageWidgets.h"
 
@@ -74,8 +75,7 @@ QString ZSysBackupTab::ChooseFile(bool save) {
         return m_services.chooseBackupFile(save);
     }
     const QString filter = "(*.ek)";
-    return save ? QFileDialog::getSaveFileName(this, UiText::Tr("导出配置"), {}, filter)
-                : QFileDialog::getOpenFileName(this, UiText::Tr("导入配置"), {}, filter);
+    return UiDialogs::ChooseFile(this, UiText::Tr(save ? "导出配置" : "导入配置"), save, filter);
 }
 
 void ZSysBackupTab::Export() {

@@ -28,6 +28,7 @@
 #include "settings/KeyNames.h"
 #include "system/ShowHotKey.h"
 #include "system/SysSettingRules.h"
+#include "ui/controls/UiDialogs.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZKeyboardHook.h"
 #include "ui/pages/system/SysPageWidgets.h"
@@ -65,6 +66,8 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
         QPushButton { color: %1; background: #3A3A3A; border: none; border-radius: 10px;
                       padding: 7px 18px; font-size: 13px; }
         QPushButton:hover { background: #4A4A4A; }
+        QPushButton:disabled { color: #6E6E6E; background: #262626; border: 1px dashed #3A3A3A; }
+        QCheckBox:disabled, QLabel:disabled { color: #6E6E6E; }
         QPushButton[tab="true"] { background: transparent; border-radius: 0; color: #9A9A9A;
                                   padding: 10px 18px; font-size: 14px;
                                   border-bottom: 2px solid transparent; }
@@ -432,10 +435,8 @@ void ZSysSettingPage::ShowMessage(const QString& text) {
         m_services.showMessage(text);
         return;
     }
-    QMessageBox box(QMessageBox::NoIcon,
-                    QString::fromStdString(AppConfig::Instance().GetBrandName()), text,
-                    QMessageBox::Ok, this);
-    box.exec();
+    UiDialogs::ShowMessage(this, QString::fromStdString(AppConfig::Instance().GetBrandName()),
+                           text);
 }
 
 void ZSysSettingPage::StartDisplayTool() {

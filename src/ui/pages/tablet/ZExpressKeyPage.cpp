@@ -7,6 +7,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
 #include "i18n/LanguageTable.h"
@@ -39,6 +42,26 @@ const char* KindName(PageKeyKind kind) {
     }
     return "";
 }
+
+// Calls a function each time the watched widget is resized.
+class ResizeHook : public QObject {
+public:
+    ResizeHook(QWidget* watched, std::function<void()> resized)
+        : QObject(watched), m_resized(std::move(resized)) {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            m_resized();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_resized;
+};
 
 // The device picture, drawn to the layout's size; the key options float over it.
 class DevicePicture : public QWidget {
@@ -74,13 +97,13 @@ ZExpressKeyPage::ZExpressKeyPage(QWidget* parent, const ExpressKeyPageNames& nam
 
     m_body = new QWidget(this);
     m_body->setObjectName(QString("ZVerticalBox_%1_Body").arg(names.page));
-    auto* bodyRow = new QHBoxLayout(m_body);
-    bodyRow->setContentsMargins(0, 0, 0, 0);
+    // The picture is placed by hand: on a small window it shrinks with its keys instead of
+    // pushing the rows below out of the page.
+    m_body->setMinimumSize(200, 120);
     m_area = new DevicePicture(m_body);
     m_area->setObjectName(QString("%1_ZVerticalBox_DevImg").arg(names.page));
-    bodyRow->addStretch(1);
-    bodyRow->addWidget(m_area, 0, Qt::AlignVCenter);
-    bodyRow->addStretch(1);
+    UiText::KeepLeftToRight(m_area);
+    new ResizeHook(m_body, [this] { LayoutPicture(); });
     m_column->addWidget(m_body, 1);
 
     m_keys = new ZKeyOptionGroup(m_area, names.page);
@@ -99,7 +122,29 @@ void ZExpressKeyPage::SetPicture(const QString& path, const QSize& size) {
     QPixmap picture(path);
     const QSize shown = size.isValid() && !size.isEmpty() ? size : picture.size();
     static_cast<DevicePicture*>(m_area)->SetPicture(picture);
-    m_area->setFixedSize(shown);
+    m_pictureSize = shown;
+    LayoutPicture();
+}
+
+void ZExpressKeyPage::LayoutPicture() {
+    if (m_pictureSize.isEmpty()) {
+        m_area->setGeometry(0, 0, 0, 0);
+        return;
+    }
+    const double scale =
+        std::min({1.0, double(m_body->width()) / m_pictureSize.width(),
+                  double(m_body->height()) / m_pictureSize.height()});
+    const QSize shown(int(m_pictureSize.width() * scale), int(m_pictureSize.height() * scale));
+    m_area->setGeometry((m_body->width() - shown.width()) / 2,
+                        (m_body->height() - shown.height()) / 2, shown.width(), shown.height());
+    for (ZKeyOption* option : m_keys->Keys()) {
+        if (const PageKey* key = FindKey(option->UserData().toStdString())) {
+            const QRect r = ToQRect(key->rect);
+            option->setGeometry(int(r.x() * scale), int(r.y() * scale),
+                                std::max(1, int(r.width() * scale)),
+                                std::max(1, int(r.height() * scale)));
+        }
+    }
 }
 
 void ZExpressKeyPage::OnCmdMsg(const std::string& name, const Json::Value& payload) {
@@ -176,6 +221,7 @@ void ZExpressKeyPage::BuildKeys(const DeviceLayout& layout) {
         m_keys->AddKey(option);
         option->show();
     }
+    LayoutPicture();
 }
 
 void ZExpressKeyPage::Refresh() {
@@ -257,7 +303,13 @@ void ZExpressKeyPage::OnKeyHovered(ZKeyOption* option, bool entered) {
         return;
     }
     if (entered) {
-        m_side->ShowLabel(KeyRectInBody(option), option->FunctionText());
+        std::vector<QRect> keys;
+        for (const ZKeyOption* other : m_keys->Keys()) {
+            if (other->isVisible()) {
+                keys.push_back(KeyRectInBody(other));
+            }
+        }
+        m_side->ShowLabel(KeyRectInBody(option), option->FunctionText(), keys);
     } else {
         m_side->hide();
     }

@@ -77,6 +77,9 @@ private:
     void WatchEditor();
     const PageKey* FindKey(const std::string& name) const;
     QRect KeyRectInBody(const ZKeyOption* option) const;
+    // Fits the picture to the body, keeping its shape (never larger than the layout's size),
+    // and places the key options at the same scale.
+    void LayoutPicture();
 
     ExpressKeyPageNames m_names;
     QVBoxLayout* m_column = nullptr;
@@ -84,6 +87,7 @@ private:
     QWidget* m_area = nullptr;
     ZKeyOptionGroup* m_keys = nullptr;
     ZKeySidePanel* m_side = nullptr;
+    QSize m_pictureSize;
     std::string m_builtLayout;
     std::vector<PageKey> m_pageKeys;
     ExpressKeyRecord m_record;

@@ -57,8 +57,10 @@ QScreen* ScreenAt(const DisplayInfo& d) {
 ZScreenMappingUI::ZScreenMappingUI(QWidget* parent, const platform::IDisplays& displays)
     : QWidget(parent), m_displays(displays) {
     setObjectName("ZScreenMappingUI");
+    UiText::KeepLeftToRight(this);
     setMouseTracking(true);
-    setMinimumSize(480, 420);
+    // Small enough for a 1000 x 600 window; the controller fits the boxes to any size.
+    setMinimumSize(400, 260);
     // Keyboard users move the areas with the arrow keys.
     setFocusPolicy(Qt::StrongFocus);
     UiText::SetAccessibleName(this, "屏幕映射");

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "driver/DriverLink.h"
+#include "platform/qt/QtMainLoop.h"
 #include "settings/DeviceLayout.h"
 #include "ui/shell/MainFrameLook.h"
 #include "ui/controls/UiText.h"
@@ -15,6 +16,9 @@
 #include "ui/pages/tablet/ZScreenMappingUI.h"
 
 namespace {
+
+// How long the areas must rest after an arrow key before the record is stored.
+constexpr std::uint32_t kSettleMs = 500;
 
 QPushButton* BarButton(QWidget* parent, const char* name, const std::string& text) {
     auto* button = new QPushButton(parent);
@@ -31,6 +35,15 @@ QPushButton* BarButton(QWidget* parent, const char* name, const std::string& tex
 ZWorkAreaPage::ZWorkAreaPage(QWidget* parent, WorkAreaServices services)
     : QWidget(parent), m_services(std::move(services)), m_model(m_services.displays) {
     setObjectName("ZWorkAreaPage");
+    platform::IMainLoop* loop = m_services.loop;
+    if (loop == nullptr) {
+        m_ownLoop = std::make_unique<platform::QtMainLoop>();
+        loop = m_ownLoop.get();
+    }
+    // Every store saves the document and tells the driver: a drag is stored when it ends, a
+    // run of arrow keys once it pauses, and neither when the areas end where they were.
+    m_areaStore = std::make_unique<DeferredStore<MappingRecord>>(
+        *loop, kSettleMs, [this](const MappingRecord& record) { m_model.Save(record); });
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 16, 24, 16);
     column->setSpacing(12);
@@ -114,9 +127,16 @@ void ZWorkAreaPage::OnCmdMsg(const std::string& name, const Json::Value& payload
         const bool up = payload.isObject() &&
                         payload["LButtonUp"].isConvertibleTo(Json::booleanValue) &&
                         payload["LButtonUp"].asBool();
-        ShowRecord(m_mapping->Record());
+        const MappingRecord& record = m_mapping->Record();
+        ShowRecord(record);
         if (up) {
-            m_model.Save(m_mapping->Record());
+            m_areaStore->Change(record);
+            m_areaStore->Release();
+        } else {
+            if (m_mapping->Controller().Dragging()) {
+                m_areaStore->Hold();
+            }
+            m_areaStore->Change(record);
         }
     } else if (name == "SelectedScreenChanged") {
         if (!payload.isIntegral()) {
@@ -142,6 +162,7 @@ void ZWorkAreaPage::ReloadControl() {
         picture = m_services.devicePicture(type);
     }
     m_mapping->Reload(tablet, QString::fromStdString(picture), m_model.Load());
+    m_areaStore->Load(m_mapping->Record());
 }
 
 void ZWorkAreaPage::ShowRecord(const MappingRecord& record) {
@@ -155,4 +176,10 @@ void ZWorkAreaPage::ShowRecord(const MappingRecord& record) {
 
 void ZWorkAreaPage::Apply(const MappingRecord& record) {
     m_mapping->ApplyRecord(record);
+    m_areaStore->Load(m_mapping->Record());
+}
+
+void ZWorkAreaPage::hideEvent(QHideEvent* event) {
+    m_areaStore->Flush();
+    QWidget::hideEvent(event);
 }

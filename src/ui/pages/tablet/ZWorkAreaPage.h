@@ -6,8 +6,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "app/DeferredStore.h"
 #include "app/ICmdMsgHandler.h"
 #include "display/ZWorkAreaModel.h"
 
@@ -23,6 +25,8 @@ struct WorkAreaServices {
     std::function<void(const platform::Rect& monitor)> calibrate;
     // Mouse input on the mapping control is ignored while this is true.
     std::function<bool()> inputBlocked;
+    // The loop whose timer ends a run of arrow-key moves. Null: a loop of the page's own.
+    platform::IMainLoop* loop = nullptr;
 };
 
 class ZWorkAreaPage : public QWidget, public ICmdMsgHandler {
@@ -37,6 +41,9 @@ public:
 
     ZScreenMappingUI* MappingControl() const { return m_mapping; }
 
+protected:
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void ReloadControl();
     void ShowRecord(const MappingRecord& record);
@@ -49,4 +56,7 @@ private:
     QPushButton* m_allTablet = nullptr;
     QPushButton* m_screenRatio = nullptr;
     QPushButton* m_calibrate = nullptr;
+    std::unique_ptr<platform::IMainLoop> m_ownLoop;
+    // Declared last: a move still waiting is stored while the page's parts still live.
+    std::unique_ptr<DeferredStore<MappingRecord>> m_areaStore;
 };
