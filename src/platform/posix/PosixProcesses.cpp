@@ -15,8 +15,6 @@
 #include <optional>
 #include <thread>
 
-#include "platform/posix/Elevation.h"
-#include "platform/posix/IpcFolder.h"
 
 extern char** environ;
 
@@ -186,62 +184,17 @@ std::optional<int> PosixProcesses::ExitCode(std::int64_t pid) const {
     return EndedPrograms::Instance().Find(static_cast<pid_t>(pid));
 }
 
-ShellResult PosixProcesses::StartElevated(const ShellRequest& request,
-                                          const std::vector<std::string>& params) {
-    const std::string pkexec = FindInPath("pkexec");
-    if (pkexec.empty() || !IsExecutableFile(request.file)) {
-        return ShellResult::NotFound;
-    }
-    std::string envProgram = FindInPath("env");
-    if (envProgram.empty()) {
-        envProgram = "/usr/bin/env";
-    }
-    const std::vector<std::string> args =
-        ElevationArguments(envProgram, ElevationEnvironment(std::getenv, PrepareIpcFolder().path),
-                           request.file, params);
-    if (args.empty()) {
-        return ShellResult::Failed;
-    }
-    const pid_t pid = Spawn(pkexec, args, nullptr);
-    if (pid < 0) {
-        return ShellResult::Failed;
-    }
-    // pkexec exits 126 when the user dismisses the prompt and 127 when it cannot authorise;
-    // once authorised it becomes the program itself. Where the caller can tell that the
-    // program runs, only that counts: a copy that ends at once, or never comes, has not
-    // started.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.waitMs);
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (request.started && request.started()) {
-            if (done != pid) {
-                ReapLater(pid);
-            }
-            return ShellResult::Started;
-        }
-        if (done == pid) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
-                return ShellResult::Declined;
-            }
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-                return ShellResult::NotFound;
-            }
-            return request.started ? ShellResult::Failed : ShellResult::Started;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ReapLater(pid);
-    return request.started ? ShellResult::Failed : ShellResult::Started;
-}
-
 ShellResult PosixProcesses::ShellStart(const ShellRequest& request) {
     std::vector<std::string> params;
     if (!request.parameters.empty()) {
         params.push_back(request.parameters);
     }
+    // Nothing this program does needs administrator rights here (autostart is per user), and
+    // a copy running as root in the user's session would work in folders the user's other
+    // processes can write to. An elevation is therefore answered as the user declining it:
+    // the running copy carries on.
     if (request.elevate) {
-        return StartElevated(request, params);
+        return ShellResult::Declined;
     }
     if (IsExecutableFile(request.file)) {
         return Start(request.file, params) ? ShellResult::Started : ShellResult::Failed;

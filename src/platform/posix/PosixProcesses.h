@@ -1,4 +1,4 @@
-// Processes through /proc, posix_spawn and signals; elevation through pkexec.
+// Processes through /proc, posix_spawn and signals; no elevation.
 #pragma once
 
 #include "platform/IProcesses.h"
@@ -18,10 +18,8 @@ public:
     std::optional<int> ExitCode(std::int64_t pid) const override;
     ShellResult ShellStart(const ShellRequest& request) override;
     bool IsAdministrator() const override;
+    bool CanElevate() const override { return false; }
     bool Is64BitOs() const override;
-
-private:
-    ShellResult StartElevated(const ShellRequest& request, const std::vector<std::string>& params);
 };
 
 }  // namespace platform::posix
