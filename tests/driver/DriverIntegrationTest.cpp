@@ -192,7 +192,7 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
     std::string frame;
     ASSERT_TRUE(platform::posix::EncodeFrame(good, false, &frame));
     std::string promisesMore = frame;
-    promisesMore[38] = '\x10';  // cbData about a megabyte more than is sent
+    promisesMore[38] = '\x01';  // cbData 64 KB more than is sent
     std::string wrongMark = frame;
     wrongMark[1] = 0;
     const std::vector<std::string> frames = {"GET / HTTP/1.0\r\n\r\n" + std::string(40, '\0'),
@@ -238,16 +238,16 @@ TEST_F(DriverIntegrationTest, AFloodOfHugeMessagesIsRefusedUnreadAndLeavesMemory
     // Twenty well-formed driver messages of 15 MB each (blanks after the JSON), and a few
     // just over the limit.
     ASSERT_TRUE(sim.peer.Control(
-        R"({"op": "raw", "dwData": 20200707, "text": "{"cmd": 265, "param": {}}",)"
+        R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 265, \"param\": {}}",)"
         R"( "size": 15000000, "count": 20})"));
     ASSERT_TRUE(sim.peer.Control(
-        R"({"op": "raw", "dwData": 20200707, "text": "{"cmd": 265, "param": {}}",)"
+        R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 265, \"param\": {}}",)"
         R"( "size": 1048577, "count": 3})"));
     // (A sender whose kept connection breaks tries once more on a new one: at most two lines
     // a message.)
-    ASSERT_TRUE(loop.RunUntil([&] { return log.Count("dropped a frame of 1048578 bytes") >= 3; }));
-    EXPECT_GE(log.Count("dropped a frame of 15000001 bytes"), 20);
-    EXPECT_LE(log.Count("dropped a frame of 15000001 bytes"), 40);
+    ASSERT_TRUE(loop.RunUntil([&] { return log.Count("dropped a frame of 1048577 bytes") >= 3; }));
+    EXPECT_GE(log.Count("dropped a frame of 15000000 bytes"), 20);
+    EXPECT_LE(log.Count("dropped a frame of 15000000 bytes"), 40);
 
     // The loop still answers at once, and nothing of the flood reached the link.
     ASSERT_TRUE(sim.peer.Control(R"({"op": "notify", "cmd": 265, "param": {}})"));
@@ -261,7 +261,7 @@ TEST_F(DriverIntegrationTest, AFloodOfHugeMessagesIsRefusedUnreadAndLeavesMemory
 
     // A message the size of a large real one still arrives whole.
     ASSERT_TRUE(sim.peer.Control(
-        R"({"op": "raw", "dwData": 20200707, "text": "{"cmd": 265, "param": {}}",)"
+        R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 265, \"param\": {}}",)"
         R"( "size": 200000})"));
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("ShowCfgWnd") == 3; }));
     EXPECT_EQ(CurDevInfo().UUID, "B-2");

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -307,6 +310,89 @@ private:
     int m_fd;
     bool m_ok = false;
 };
+
+// Entries another process of the user planted under the driver's mark, with handles lower than
+// the real driver's: one whose socket this process holds although its handle names another
+// process, and one whose handle is this process's but that never answers. The look-up takes
+// the real one; the silent one only once nothing else is left, and the false one never.
+TEST_F(EndpointsTest, PlantedEntriesWithLowerHandlesDoNotTakeTheDriversPlace) {
+    const platform::EndpointHandle ours = static_cast<platform::EndpointHandle>(::getpid()) << 20;
+    const platform::EndpointHandle foreign = 1;  // names process 0
+    const platform::EndpointHandle silent = ours;  // serial 0: no endpoint of ours has it
+    SilentPeer foreignPeer(endpoints, foreign);
+    SilentPeer silentPeer(endpoints, silent);
+    ASSERT_TRUE(foreignPeer.Ok());
+    ASSERT_TRUE(silentPeer.Ok());
+    for (const platform::EndpointHandle handle : {foreign, silent}) {
+        ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(handle), R"({"TabletDriverAppWnd":1981})"));
+    }
+    auto driver = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(driver, nullptr);
+    ASSERT_GT(driver->Handle(), silent);
+
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), driver->Handle());
+    EXPECT_EQ(endpoints.FindAll("TabletDriverAppWnd", 1981),
+              (std::vector<platform::EndpointHandle>{silent, driver->Handle()}));
+    EXPECT_EQ(log.Count("endpoint properties skipped: " + endpoints.PropsPath(foreign)), 1);
+    // The look-up's probe never reaches the owner.
+    loop.RunPending();
+    EXPECT_TRUE(received.empty());
+
+    driver.reset();
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), silent);
+}
+
+// One process that holds many connections open (64 filled the whole endpoint before) leaves
+// room for everyone else.
+TEST_F(EndpointsTest, ConnectionsAreLimitedPerProcessSoOneCannotShutOthersOut) {
+    auto target = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(target, nullptr);
+    const std::string path = endpoints.SocketPath(target->Handle());
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t hog = ::fork();
+    ASSERT_GE(hog, 0);
+    if (hog == 0) {
+        // Nothing here allocates: another thread may have held the allocator's lock at fork.
+        int held[64];
+        for (int& fd : held) {
+            fd = RawConnect(path);
+        }
+        const char one = 1;
+        (void)!::write(ready[1], &one, 1);
+        char byte = 0;
+        (void)!::read(release[0], &byte, 1);  // until the test closes its end
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    // Ends the other process however the test ends.
+    struct Reap {
+        pid_t pid;
+        int fd;
+        ~Reap() {
+            ::close(fd);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{hog, release[1]};
+    pollfd waitReady{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&waitReady, 1, 20000), 1) << "the other process did not connect";
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_TRUE(loop.RunUntil([&] { return log.Has("too many open"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(log.Has("refused a connection from process " + std::to_string(hog)));
+
+    // This process (the driver, the command line) still gets through.
+    EXPECT_EQ(endpoints.Send(target->Handle(), CopyData(5, "still here")),
+              std::optional<std::int64_t>(0));
+    ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.front().data, "still here");
+
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
 
 TEST(EndpointsFlowTest, AnOwnerThatFallsBehindHoldsItsSendersInsteadOfQueueingWithoutEnd) {
     // Either limit holds the senders: the number of waiting messages, or their bytes (eight
