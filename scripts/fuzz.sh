@@ -18,7 +18,9 @@ shift
 all_targets=(fuzz_frame fuzz_driver_message fuzz_companion_message fuzz_settings_document
   fuzz_app_settings fuzz_lang fuzz_brand fuzz_special_apps fuzz_device_tables
   fuzz_update_manifest fuzz_zip fuzz_installer_address fuzz_desktop_entry fuzz_rawpoint
-  fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view)
+  fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view fuzz_props_scan
+  fuzz_backup_names fuzz_autostart_entry fuzz_picture_link fuzz_app_folder_walk
+  fuzz_process_list fuzz_log_prune fuzz_diagnose_readers)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 

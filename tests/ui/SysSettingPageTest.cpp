@@ -134,6 +134,7 @@ protected:
         SysPageServices services;
         services.autostart = &autostart;
         services.executablePath = "/opt/veltra/TabletSettings";
+        services.withoutAdminRights = true;
         services.hotKey = &hotKey;
         services.showMainWindow = [this] { ++shows; };
         services.exportSettings = [this](const std::string& path, std::string* reason) {
@@ -237,6 +238,10 @@ TEST_F(SysSettingPageTest, StartsOnGeneralWithTheDefaultHotKeyRegistered) {
     EXPECT_EQ(shows, 1);
     // Nothing needs elevation here: the administrator button stays hidden, autostart usable.
     EXPECT_TRUE(Find<QPushButton>("ZSysSettingPage_CButtonUI_Admin")->isHidden());
+    // In its place the page says why there is no way to restart elevated.
+    QLabel* adminState = Find<QLabel>("ZSysSettingPage_CLabelUI_AdminState");
+    EXPECT_FALSE(adminState->isHidden());
+    EXPECT_FALSE(adminState->text().isEmpty());
     EXPECT_TRUE(Find<QCheckBox>("ZSysSettingPage_COptionUI_BootAutomatically")->isEnabled());
 
     QTest::mouseClick(Find<QAbstractButton>("ZSysSettingPage_COptionUI_About"), Qt::LeftButton);

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -119,6 +120,24 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
+bool ProcessFromProc(const std::string& pidText, const std::string& imagePath,
+                     const std::string& comm, ProcessEntry* process) {
+    // Up to 18 digits: ids far past any kernel's, and never out of the number's range.
+    if (pidText.empty() || pidText.size() > 18 ||
+        pidText.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    process->pid = std::stoll(pidText);
+    // The executable's own name; comm is cut to 15 characters and only a fallback.
+    if (!imagePath.empty()) {
+        const std::size_t slash = imagePath.rfind('/');
+        process->name = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    } else {
+        process->name = comm.substr(0, comm.find('\n'));
+    }
+    return !process->name.empty();
+}
+
 std::vector<ProcessEntry> PosixProcesses::List() const {
     std::vector<ProcessEntry> list;
     std::error_code ec;
@@ -127,17 +146,14 @@ std::vector<ProcessEntry> PosixProcesses::List() const {
         if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        ProcessEntry process;
-        process.pid = std::stoll(pidText);
-        // The executable's own name; comm is cut to 15 characters and only a fallback.
-        std::string image = ImagePath(process.pid);
-        if (!image.empty()) {
-            process.name = std::filesystem::path(image).filename().string();
-        } else {
-            std::ifstream comm(entry.path() / "comm");
-            std::getline(comm, process.name);
+        const std::string image = ImagePath(std::strtoll(pidText.c_str(), nullptr, 10));
+        std::string comm;
+        if (image.empty()) {
+            std::ifstream in(entry.path() / "comm");
+            std::getline(in, comm);
         }
-        if (!process.name.empty()) {
+        ProcessEntry process;
+        if (ProcessFromProc(pidText, image, comm, &process)) {
             list.push_back(process);
         }
     }

@@ -5,6 +5,11 @@
 
 namespace platform::posix {
 
+// One process of /proc: its folder name, the target of its "exe" link (empty when unreadable)
+// and its "comm" text. False for a folder that is no process or a process without a name.
+bool ProcessFromProc(const std::string& pidText, const std::string& imagePath,
+                     const std::string& comm, ProcessEntry* process);
+
 class PosixProcesses : public IProcesses {
 public:
     std::vector<ProcessEntry> List() const override;

@@ -390,6 +390,8 @@ int COrvexTabletApp::Run() {
     SysPageServices& system = services.system;
     system.autostart = d.system.autostart.get();
     system.executablePath = folders.ExecutablePath();
+    system.withoutAdminRights =
+        !d.system.processes->IsAdministrator() && !d.system.processes->CanElevate();
     system.hotKey = &hotKey;
     system.showMainWindow = [&window] { window->ShowWindow(); };
     ZSettingsDocument& document = bridge.Document();

@@ -18,6 +18,9 @@ class IInputHook;
 struct SysPageServices {
     platform::IAutostart* autostart = nullptr;
     std::string executablePath;  // what the autostart entry starts
+    // No administrator rights now and no way to get them here: the page says so where other
+    // systems offer the relaunch.
+    bool withoutAdminRights = false;
     platform::IGlobalHotKey* hotKey = nullptr;
     platform::IInputHook* keyHook = nullptr;  // keys of the hot key field while it has the focus
     std::function<void()> showMainWindow;

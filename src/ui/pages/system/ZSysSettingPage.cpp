@@ -168,6 +168,9 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     auto* actionRow = new QHBoxLayout;
     m_admin = syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_Admin", "管理员权限");
     actionRow->addWidget(m_admin);
+    m_adminState = syspage::Named(new QLabel(tab), "ZSysSettingPage_CLabelUI_AdminState",
+                                  "本程序在没有管理员权限的情况下运行");
+    actionRow->addWidget(m_adminState);
     auto* diagnose =
         syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_OpenDiagnose", "启动诊断程序");
     actionRow->addWidget(diagnose);
@@ -295,6 +298,7 @@ void ZSysSettingPage::Initialise() {
     m_recvMsg->setVisible(!AppConfig::Instance().GetAdUrl().empty());
     // No action of this page needs elevation on this system.
     m_admin->hide();
+    m_adminState->setVisible(m_services.withoutAdminRights);
     FillLanguages(0);
     m_feedback->setChecked(settings.GetEnableFeedback());
 }
