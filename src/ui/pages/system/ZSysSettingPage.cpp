@@ -168,14 +168,17 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     auto* actionRow = new QHBoxLayout;
     m_admin = syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_Admin", "管理员权限");
     actionRow->addWidget(m_admin);
-    m_adminState = syspage::Named(new QLabel(tab), "ZSysSettingPage_CLabelUI_AdminState",
-                                  "本程序在没有管理员权限的情况下运行");
-    actionRow->addWidget(m_adminState);
     auto* diagnose =
         syspage::MakeButton(tab, "ZSysSettingPage_CButtonUI_OpenDiagnose", "启动诊断程序");
     actionRow->addWidget(diagnose);
     actionRow->addStretch(1);
     column->addLayout(actionRow);
+    // Where the relaunch with administrator rights is offered elsewhere; wraps, so that no
+    // language widens the page.
+    m_adminState = syspage::Named(new QLabel(tab), "ZSysSettingPage_CLabelUI_AdminState",
+                                  "本程序在没有管理员权限的情况下运行");
+    m_adminState->setWordWrap(true);
+    column->addWidget(m_adminState);
     column->addStretch(1);
 
     connect(m_language, &QComboBox::activated, this, &ZSysSettingPage::OnLanguageChosen);
