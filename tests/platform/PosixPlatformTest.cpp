@@ -56,6 +56,28 @@ TEST_F(PosixPlatformTest, NamedLockIsExclusiveAndFreedWhenReleased) {
     EXPECT_FALSE(FileExists(dir / "escape/name.lock"));
 }
 
+// A lock name that another process replaced with a link (to a file it could not open itself) or
+// a FIFO: the lock is made anew in its place and nothing is opened through it.
+TEST_F(PosixPlatformTest, ALinkOrFifoUnderALocksNameIsReplacedNeverOpened) {
+    platform::posix::PosixNamedMutexes mutexes;
+    ASSERT_NE(mutexes.TryTake("Prepare"), nullptr);  // makes the IPC folder
+    ASSERT_TRUE(WriteWholeFile(dir / "precious", "keep me"));
+    std::filesystem::create_symlink(dir / "precious", dir / "ipc/Linked.lock");
+    ASSERT_EQ(::mkfifo((dir / "ipc/Fifo.lock").c_str(), 0600), 0);
+    for (const char* name : {"Linked", "Fifo"}) {
+        SCOPED_TRACE(name);
+        auto held = mutexes.TryTake(name);
+        EXPECT_NE(held, nullptr);
+        EXPECT_TRUE(MutexExists(mutexes, name));
+        struct stat info {};
+        ASSERT_EQ(::lstat((dir / "ipc/" + std::string(name) + ".lock").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+    }
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(dir / "precious", &text));
+    EXPECT_EQ(text, "keep me");
+}
+
 TEST_F(PosixPlatformTest, LockOfAProcessThatDiedIsFree) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
