@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, their own build folder) and runs each for SECONDS with
 # its seed corpus: the shipped data, the tests' fixtures and the hand-made seeds of
-# tests/fuzz/seeds. Exits non-zero when any target finds a crash, a leak or a timeout; the
-# input that did it is left in build-fuzz/findings/<target>/.
+# tests/fuzz/seeds (the settings document and the language table start from the small seeds
+# there and a dictionary of their names, which go deeper than the large shipped files). Exits
+# non-zero when any target finds a crash, a leak or a timeout; the input that did it is left in
+# build-fuzz/findings/<target>/.
 #   scripts/fuzz.sh SECONDS [TARGET...]
 # FUZZ_JOBS=2 runs two targets at once; FUZZ_BUILD names another build folder.
 set -euo pipefail
@@ -19,7 +21,9 @@ all_targets=(fuzz_frame fuzz_driver_message fuzz_companion_message fuzz_settings
   fuzz_settings_import
   fuzz_app_settings fuzz_lang fuzz_brand fuzz_special_apps fuzz_device_tables
   fuzz_update_manifest fuzz_zip fuzz_installer_address fuzz_desktop_entry fuzz_rawpoint
-  fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view)
+  fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view fuzz_props_scan
+  fuzz_backup_names fuzz_autostart_entry fuzz_picture_link fuzz_app_folder_walk
+  fuzz_process_list fuzz_log_prune fuzz_diagnose_readers)
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=("${all_targets[@]}")
 
@@ -43,9 +47,6 @@ seeds_of() {
   local s="$root/tests/fuzz/seeds/${1#fuzz_}"
   [ -d "$s" ] && echo "$s"
   case "$1" in
-    fuzz_settings_document) echo "$root/data/pack/EKeySetting.dt" "$root/tests/fixtures/EKeySetting.dt" ;;
-    fuzz_settings_import) echo "$root/data/pack/EKeySetting.dt" "$root/tests/fixtures/EKeySetting.dt" ;;
-    fuzz_lang) echo "$root/data/pack/Lang.json" ;;
     fuzz_brand) echo "$root/data/cfg/AppCfg.json" "$root/data/cfg/Color.json" ;;
     fuzz_special_apps) echo "$root/data/SpecialApp.js" "$root/data/cfg/ignoreApp.js" ;;
     fuzz_device_tables) echo "$root/data/pack/TabletCfg.dt" "$root/data/pack/TabletLayout.dt" ;;
@@ -67,11 +68,14 @@ run_one() {
   done
   local log="$build/$target.log"
   local status=0
+  # A dictionary of the format's names where one exists (tests/fuzz/dicts/<name>.dict).
+  local dict=()
+  [ -f "$root/tests/fuzz/dicts/${target#fuzz_}.dict" ] && dict=(-dict="$root/tests/fuzz/dicts/${target#fuzz_}.dict")
   # The shipped tables are larger than libFuzzer's default length limit; allow them.
   (cd "$findings" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=131072 -timeout=25 \
-    -rss_limit_mb=2048 -print_final_stats=1 "$corpus") >"$log" 2>&1 || status=$?
+    -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" "$corpus") >"$log" 2>&1 || status=$?
   local summary
   summary=$(grep -E '^#[0-9]+.*DONE|stat::number_of_executed_units' "$log" | tr '\n' ' ')
   local cov

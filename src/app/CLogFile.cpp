@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/CodeSet.h"
+#include "platform/FileAccess.h"
 
 namespace {
 
@@ -23,13 +24,13 @@ std::string Stamp(std::chrono::system_clock::time_point t, const char* suffix) {
 }
 
 // Keeps the newest kKept ".txt" files of the folder: the names are time stamps, so the
-// oldest sort first.
-void Prune(const std::filesystem::path& folder, std::size_t kept) {
-    std::error_code ec;
-    std::vector<std::filesystem::path> logs;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.path().extension() == ".txt") {
-            logs.push_back(entry.path());
+// oldest sort first. Only regular files seen directly in the folder count or go: whatever a
+// link there names is none of the log's business.
+void Prune(const std::string& folder, std::size_t kept) {
+    std::vector<std::string> logs;
+    for (std::string& name : platform::RegularFilesIn(folder)) {
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0) {
+            logs.push_back(std::move(name));
         }
     }
     if (logs.size() <= kept) {
@@ -37,7 +38,7 @@ void Prune(const std::filesystem::path& folder, std::size_t kept) {
     }
     std::sort(logs.begin(), logs.end());
     for (std::size_t i = 0; i < logs.size() - kept; ++i) {
-        std::filesystem::remove(logs[i], ec);
+        platform::RemoveRegularFile(folder, logs[i]);
     }
 }
 
@@ -68,10 +69,15 @@ void CLogFile::Open(const std::string& path) {
     std::error_code ec;
     if (!folder.empty()) {
         std::filesystem::create_directories(folder, ec);
-        Prune(folder, kKeptLogs);
+        // A log folder that is a link could point anywhere; the log stays closed.
+        if (!platform::IsRealFolder(folder.string())) {
+            return;
+        }
+        Prune(folder.string(), kKeptLogs);
     }
-    // Appending: a log of the same second is continued, never overwritten.
-    m_file = std::fopen(path.c_str(), "ab+e");
+    // Appending: a log of the same second is continued, never overwritten. A link or FIFO
+    // under the log's name is refused.
+    m_file = platform::OpenAppendNoFollow(path);
 }
 
 bool CLogFile::IsOpen() const {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/FileAccess.h"
 #include "platform/IAutostart.h"
 #include "platform/INamedMutexes.h"
 #include "platform/IProcesses.h"
@@ -37,39 +38,6 @@ bool WriteAll(int fd, const std::string& bytes) {
             return false;
         }
         done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-template <typename Buffer>
-bool ReadInto(const std::string& path, Buffer* bytes) {
-    bytes->clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    const auto size = static_cast<std::size_t>(info.st_size);
-    bytes->resize(size);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::read(fd, bytes->data() + done, size - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    ::close(fd);
-    if (done < size) {
-        bytes->clear();
-        return false;
     }
     return true;
 }
@@ -99,15 +67,15 @@ std::string Trim(const std::string& text) {
 }
 
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes) {
-    return ReadInto(path, bytes);
+    return platform::ReadRegularFile(path, bytes) == platform::ReadOutcome::Read;
 }
 
 bool ReadWholeFile(const std::string& path, std::string* bytes) {
-    return ReadInto(path, bytes);
+    return platform::ReadRegularFile(path, bytes) == platform::ReadOutcome::Read;
 }
 
 bool WriteWholeFile(const std::string& path, const std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int fd = platform::CreateFileNoFollow(path, false);
     if (fd < 0) {
         return false;
     }
@@ -178,7 +146,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, bool dur
     const int unnamed = OpenUnnamed(path);
     const int fd = unnamed >= 0
                        ? unnamed
-                       : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+                       : platform::CreateFileNoFollow(temp, true);
     if (fd < 0) {
         return false;
     }

@@ -16,11 +16,13 @@ struct ShellRequest;
 // Text without leading and trailing white space (space, tab, CR, LF, vertical tab, form feed).
 std::string Trim(const std::string& text);
 
-// Reads the whole file into *bytes; false when it cannot be opened or is cut short.
+// Reads the whole file into *bytes; false when it cannot be opened, is not a regular file (a
+// FIFO or device is never waited on), is larger than 64 MiB or is cut short.
 bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>* bytes);
 bool ReadWholeFile(const std::string& path, std::string* bytes);
 
-// Creates or truncates the file and writes all bytes; false on any failure.
+// Creates or truncates the file and writes all bytes; false on any failure, and when the name
+// is a link or anything but a regular file.
 bool WriteWholeFile(const std::string& path, const std::string& bytes);
 
 // Writes the bytes to a temporary file beside `path`, flushes it to disk and renames it over

@@ -1,6 +1,7 @@
 #include "driver/DriverLink.h"
 
 #include "app/CLogFile.h"
+#include "driver/DriverMessage.h"
 #include "driver/DriverProtocol.h"
 
 DriverLinkScope::DriverLinkScope(DriverLinkServices services, DriverLinkConfig config)
@@ -78,15 +79,19 @@ bool DriverRouteMessage(const platform::EndpointMessage& message) {
     if (message.message != platform::kCopyDataMessage) {
         return false;
     }
-    CopyDataStruct copy{message.dwData, message.data};
-    if (!DriverIsDriverMessage(copy)) {
-        // Marked as the driver's but not JSON (or nested deeper than the parser takes).
-        if (copy.dwData == DRV_COPYDATA_MAGIC) {
-            AppLog().Write("driver message dropped: not JSON");
-        }
+    if (message.dwData != DRV_COPYDATA_MAGIC) {
         return false;
     }
-    DriverOnCopyData(message.wParam, copy);
+    // Parsed once here and handed on as it is: a payload can be large.
+    const std::optional<Json::Value> json = ParseDriverPayload(message.data);
+    if (!json) {
+        // Marked as the driver's but not JSON (or nested deeper than the parser takes).
+        AppLog().Write("driver message dropped: not JSON");
+        return false;
+    }
+    if (ZVirtualDevice* const link = DriverLink()) {
+        link->OnDriverMessage(*json);
+    }
     return true;
 }
 

@@ -218,19 +218,23 @@ std::int64_t ZVirtualDevice::OnCopyData(std::int64_t, const CopyDataStruct& copy
         AppLog().Write("driver message dropped: not JSON");
         return 0;
     }
-    if (!message->isObject()) {
+    OnDriverMessage(*message);
+    return 0;
+}
+
+void ZVirtualDevice::OnDriverMessage(const Json::Value& message) {
+    if (!message.isObject()) {
         AppLog().Write("driver message dropped: not a JSON object");
-        return 0;
+        return;
     }
     // Whatever it says, the driver runs and reads its queue again.
     m_unanswered = 0;
-    const Json::Value& cmd = (*message)["cmd"];
+    const Json::Value& cmd = message["cmd"];
     if (!cmd.isIntegral() || !cmd.isConvertibleTo(Json::intValue)) {
         AppLog().Write("driver message dropped: no command number");
-        return 0;
+        return;
     }
-    Dispatch(cmd.asInt(), (*message)["param"]);
-    return 0;
+    Dispatch(cmd.asInt(), message["param"]);
 }
 
 namespace {

@@ -90,6 +90,8 @@ public:
     static bool IsDriverMessage(const CopyDataStruct& copy);
     // An incoming driver message, after the driver was released. Returns 0.
     std::int64_t OnCopyData(std::int64_t wParam, const CopyDataStruct& copy);
+    // A driver message already parsed from its payload.
+    void OnDriverMessage(const Json::Value& message);
 
     // --- devices ---
     void ReconcileDeviceList(const Json::Value& param);

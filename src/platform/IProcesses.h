@@ -64,6 +64,9 @@ public:
     virtual ShellResult ShellStart(const ShellRequest& request) = 0;
 
     virtual bool IsAdministrator() const = 0;
+    // Whether a program can be started with administrator rights at all; where it cannot, an
+    // elevated ShellStart is answered Declined without asking anyone.
+    virtual bool CanElevate() const { return false; }
     virtual bool Is64BitOs() const = 0;
 };
 

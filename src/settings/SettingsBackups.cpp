@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/SysUtils.h"
+#include "platform/FileAccess.h"
 
 namespace {
 
@@ -157,7 +158,11 @@ bool SettingsBackups::Keep() {
 
 void SettingsBackups::Prune(const std::string& keep) {
     // Oldest first by the time in the name; the copy just made stays even when the clock went
-    // back, and never more than kKept remain.
+    // back, and never more than kKept remain. A backup folder that is a link could point at any
+    // folder: nothing is removed through it.
+    if (!platform::IsRealFolder(m_folder)) {
+        return;
+    }
     std::vector<Entry> entries = List();
     std::size_t count = entries.size();
     for (auto it = entries.rbegin(); it != entries.rend() && count > kKept; ++it) {

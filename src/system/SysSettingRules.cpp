@@ -121,7 +121,8 @@ std::string WriteFailureReason(const std::string& path) {
 }
 
 std::string ReadFailureReason(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: the path may name a FIFO that no one writes.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
         return std::strerror(errno);
     }

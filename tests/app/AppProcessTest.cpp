@@ -100,4 +100,77 @@ TEST_F(AppProcessTest, AFloodOfBatteryNotificationsLeavesTheAppAnsweringAndItsMe
     EXPECT_EQ(programs.WaitExit(app, std::chrono::seconds(20)), 0);
 }
 
+std::string LogText(const std::string& data) {
+    std::string log;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(data + "/Log", ec)) {
+        log += ReadText(entry.path().string());
+    }
+    return log;
+}
+
+// The driver asks for a restart with administrator rights: nothing here needs them, so the
+// request is declined at once. The copy keeps running and keeps its place as the only copy.
+TEST_F(AppProcessTest, ARelaunchRequestIsDeclinedAndTheCopyKeepsItsPlace) {
+    ASSERT_FALSE(bin.empty());
+    const pid_t app = programs.Start(bin + "/TabletSettings");
+    ASSERT_TRUE(WaitUntil([&] { return record.Has(8) && Marks("tray") == 1; })) << record.Text();
+    programs.RunToEnd(bin + "/TabletDriver",
+                      {"--ctl", R"({"op":"notify","cmd":259,"param":{"bAdmin":true}})"});
+    const std::string data = dir / "cfg/Veltra/data";
+    // (Run as root, the copy already has the rights and the request changes nothing.)
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(WaitUntil([&] {
+            return LogText(data).find("RunAsAdmin: declined") != std::string::npos;
+        })) << LogText(data);
+    }
+    EXPECT_FALSE(record.Has(22)) << "no elevated copy follows, so the driver is not asked to restart";
+
+    const pid_t second = programs.Start(bin + "/TabletSettings");
+    EXPECT_EQ(programs.WaitExit(second, std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Marks("visible") == 1; }));
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(programs.WaitExit(app, std::chrono::seconds(20)), 0);
+}
+
+// Twenty driver messages of 15 MB each are refused by their announced size: the app's memory
+// stays where it was and it still answers a show request.
+TEST_F(AppProcessTest, HugeDriverMessagesAreRefusedAndLeaveTheMemoryAsItWas) {
+    ASSERT_FALSE(bin.empty());
+    for (std::string& entry : environment) {
+        if (entry.rfind("ASAN_OPTIONS=", 0) == 0) {
+            entry += ":quarantine_size_mb=0";
+        }
+    }
+    programs.SetEnvironment(environment);
+    const pid_t app = programs.Start(bin + "/TabletSettings");
+    ASSERT_TRUE(WaitUntil([&] { return record.Has(8) && Marks("tray") == 1; })) << record.Text();
+    const std::int64_t before = ResidentKiB(app);
+    programs.RunToEnd(
+        bin + "/TabletDriver",
+        {"--ctl", R"({"op":"raw","dwData":20200707,"text":"{\"cmd\":265,\"param\":{}}",)"
+                  R"("size":15000000,"count":20})"});
+    const std::string data = dir / "cfg/Veltra/data";
+    const auto refused = [&] {
+        const std::string log = LogText(data);
+        int count = 0;
+        for (std::size_t at = log.find("dropped a frame of 15000000 bytes"); at != std::string::npos;
+             at = log.find("dropped a frame of 15000000 bytes", at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return refused() >= 20; }, std::chrono::seconds(120)))
+        << refused();
+    const std::int64_t after = ResidentKiB(app);
+    std::cout << "memory " << before << " KiB before twenty 15 MB driver messages, " << after
+              << " KiB after\n";
+    EXPECT_LT(after - before, 8 * 1024);
+    const pid_t second = programs.Start(bin + "/TabletSettings");
+    EXPECT_EQ(programs.WaitExit(second, std::chrono::seconds(20)), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Marks("visible") == 1; }));
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(programs.WaitExit(app, std::chrono::seconds(20)), 0);
+}
+
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -112,6 +113,57 @@ TEST(CLogFileTest, OpenPrunesToTwentyOldLogsBeforeTheNewOne) {
     }
     EXPECT_TRUE(FileExists(folder + "/notes.md"));
     EXPECT_TRUE(FileExists(folder + "/2026-03-04-09-00-00.txt"));
+}
+
+// Another process of the user may plant links where the log goes. None of them leads the log
+// to write, or the prune to delete, anything outside the log folder.
+TEST(CLogFileTest, LinksInTheLogsPlaceAreNeverFollowed) {
+    TempDir dir;
+    const std::string elsewhere = dir / "elsewhere";
+    CreateFolders(elsewhere);
+    std::vector<std::string> old;
+    for (int i = 0; i < 25; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "2026-01-%02d-10-00-00.txt", i + 1);
+        old.push_back(name);
+        WriteWholeFile(elsewhere + "/" + name, "not the log's");
+    }
+    WriteWholeFile(elsewhere + "/target", "precious");
+    CLogFile log([] { return At(1, 0, 0); });
+
+    // The log folder is a link to another folder: no log, and nothing there is pruned.
+    std::filesystem::create_directory_symlink(elsewhere, dir / "LinkedLog");
+    log.Open(log.NewLogPath(dir / "LinkedLog"));
+    EXPECT_FALSE(log.IsOpen());
+    for (const std::string& name : old) {
+        EXPECT_TRUE(FileExists(elsewhere + "/" + name)) << name;
+    }
+
+    // The log file's name is a link (to a file, or to a FIFO no one reads).
+    const std::string folder = dir / "Log";
+    CreateFolders(folder);
+    std::filesystem::create_symlink(elsewhere + "/target", log.NewLogPath(folder));
+    log.Open(log.NewLogPath(folder));
+    EXPECT_FALSE(log.IsOpen());
+    log.Write("secret");
+    EXPECT_EQ(ReadText(elsewhere + "/target"), "precious");
+    std::filesystem::remove(log.NewLogPath(folder));
+    ASSERT_EQ(::mkfifo(log.NewLogPath(folder).c_str(), 0600), 0);
+    log.Open(log.NewLogPath(folder));
+    EXPECT_FALSE(log.IsOpen());
+    std::filesystem::remove(log.NewLogPath(folder));
+
+    // Old-log names that are links count for nothing and stay, as do the files they name.
+    for (int i = 0; i < 25; ++i) {
+        std::filesystem::create_symlink(elsewhere + "/" + old[static_cast<std::size_t>(i)],
+                                        folder + "/" + old[static_cast<std::size_t>(i)]);
+    }
+    log.Open(log.NewLogPath(folder));
+    EXPECT_TRUE(log.IsOpen());
+    for (const std::string& name : old) {
+        EXPECT_TRUE(std::filesystem::is_symlink(folder + "/" + name)) << name;
+        EXPECT_TRUE(FileExists(elsewhere + "/" + name)) << name;
+    }
 }
 
 TEST(CLogFileTest, ThreadsWritingAtOnceProduceWholeLines) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -64,6 +65,20 @@ TEST(DiagnoseLog, LastLinesOfFile) {
         EXPECT_EQ(LastLinesOfFile(dir / "log.txt", c.count, c.maxBytes), c.expected);
     }
     EXPECT_TRUE(LastLinesOfFile(dir / "missing.txt", 5).empty());
+}
+
+// The log's name may have been replaced by a FIFO no one writes or a link to a device or to
+// another user's file: nothing is read from any of them, and nothing waits.
+TEST(DiagnoseLog, OnlyARegularLogIsReadNeverAFifoOrALink) {
+    TempDir dir;
+    ASSERT_TRUE(WriteWholeFile(dir / "secret", "not the log's\n"));
+    ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", dir / "zero.txt");
+    fs::create_symlink(dir / "secret", dir / "link.txt");
+    for (const char* name : {"fifo.txt", "zero.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(LastLinesOfFile(dir / name, 5).empty());
+    }
 }
 
 TEST(DiagnoseReport, ShowsEveryFinding) {

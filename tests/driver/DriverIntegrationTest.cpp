@@ -6,6 +6,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -191,7 +192,7 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
     std::string frame;
     ASSERT_TRUE(platform::posix::EncodeFrame(good, false, &frame));
     std::string promisesMore = frame;
-    promisesMore[38] = '\x10';  // cbData about a megabyte more than is sent
+    promisesMore[38] = '\x01';  // cbData 64 KB more than is sent
     std::string wrongMark = frame;
     wrongMark[1] = 0;
     const std::vector<std::string> frames = {"GET / HTTP/1.0\r\n\r\n" + std::string(40, '\0'),
@@ -219,6 +220,50 @@ TEST_F(DriverIntegrationTest, BadMessagesFromThePeerAreDroppedAndTheStateIsKept)
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("ShowCfgWnd") == 1; }));
     EXPECT_EQ(recorder.Count("DevDisConnected"), 0);
     EXPECT_EQ(recorder.Count("DevConnected"), 0);
+    EXPECT_EQ(CurDevInfo().UUID, "B-2");
+}
+
+// A driver (or anything that took its place) that floods the link with huge messages: each is
+// refused by its announced size with one log line, before a byte of it is buffered or parsed,
+// so memory stays where it was and the loop keeps answering.
+TEST_F(DriverIntegrationTest, AFloodOfHugeMessagesIsRefusedUnreadAndLeavesMemoryAsItWas) {
+    ConnectUntilCurrent("B-2");
+    recorder.messages.clear();
+    // Warm up what the first messages allocate once, so that only the flood is measured.
+    ASSERT_TRUE(sim.peer.Control(R"({"op": "notify", "cmd": 265, "param": {}})"));
+    ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("ShowCfgWnd") == 1; }));
+    const std::optional<std::size_t> before = ProcessStat::ResidentBytes(::getpid());
+    ASSERT_TRUE(before.has_value());
+
+    // Twenty well-formed driver messages of 15 MB each (blanks after the JSON), and a few
+    // just over the limit.
+    ASSERT_TRUE(sim.peer.Control(
+        R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 265, \"param\": {}}",)"
+        R"( "size": 15000000, "count": 20})"));
+    ASSERT_TRUE(sim.peer.Control(
+        R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 265, \"param\": {}}",)"
+        R"( "size": 1048577, "count": 3})"));
+    // (A sender whose kept connection breaks tries once more on a new one: at most two lines
+    // a message.)
+    ASSERT_TRUE(loop.RunUntil([&] { return log.Count("dropped a frame of 1048577 bytes") >= 3; }));
+    EXPECT_GE(log.Count("dropped a frame of 15000000 bytes"), 20);
+    EXPECT_LE(log.Count("dropped a frame of 15000000 bytes"), 40);
+
+    // The loop still answers at once, and nothing of the flood reached the link.
+    ASSERT_TRUE(sim.peer.Control(R"({"op": "notify", "cmd": 265, "param": {}})"));
+    ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("ShowCfgWnd") == 2; }));
+    const std::optional<std::size_t> after = ProcessStat::ResidentBytes(::getpid());
+    ASSERT_TRUE(after.has_value());
+    const long long grown = static_cast<long long>(*after) - static_cast<long long>(*before);
+    std::printf("resident memory before the flood %zu kB, after %zu kB\n", *before / 1024,
+                *after / 1024);
+    EXPECT_LT(grown, 8ll * 1024 * 1024) << "resident memory grew by " << grown / 1024 << " kB";
+
+    // A message the size of a large real one still arrives whole.
+    ASSERT_TRUE(sim.peer.Control(
+        R"({"op": "raw", "dwData": 20200707, "text": "{\"cmd\": 265, \"param\": {}}",)"
+        R"( "size": 200000})"));
+    ASSERT_TRUE(loop.RunUntil([&] { return recorder.Count("ShowCfgWnd") == 3; }));
     EXPECT_EQ(CurDevInfo().UUID, "B-2");
 }
 

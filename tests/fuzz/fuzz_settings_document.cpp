@@ -126,7 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string path = fuzz::ScratchFile("EKeySetting.dt", bytes);
     doc.LoadSettingsDocument();
     Exercise(doc, device);
-    if (doc.ImportSettingsDocument(path)) Exercise(doc, device);
+    // The same bytes once more through the import: its checks and the reload, without
+    // exercising the records a second time.
+    doc.ImportSettingsDocument(path);
     doc.EnsureDeviceDefaults("VELTRA_P16");
     doc.SaveSettingsDocument();
     return 0;

@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <string>
 #include <thread>
@@ -127,6 +132,46 @@ TEST_F(EndpointsTest, UnreadablePropertyFilesAreSkippedAndReportedOnce) {
         EXPECT_EQ(log.Count("endpoint properties skipped: " + endpoints.PropsPath(handle)), 1)
             << handle;
     }
+}
+
+// Any process of the user can put names in the folder. A property file linked to a device that
+// never ends, or a FIFO no one writes, is skipped at once and reported once.
+TEST_F(EndpointsTest, PropertyFilesThatAreLinksOrFifosAreSkippedWithoutWaiting) {
+    std::filesystem::create_symlink("/dev/zero", endpoints.PropsPath(1));
+    ASSERT_EQ(::mkfifo(endpoints.PropsPath(2).c_str(), 0600), 0);
+    ASSERT_TRUE(WriteWholeFile(dir / "real.props", R"({"TabletDriverAppWnd":1981})"));
+    std::filesystem::create_symlink(dir / "real.props", endpoints.PropsPath(3));
+    auto live = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(live, nullptr);
+    for (int lookUp = 0; lookUp < 2; ++lookUp) {
+        auto found = std::async(std::launch::async,
+                                [&] { return endpoints.Find("TabletDriverAppWnd", 1981); });
+        ASSERT_EQ(found.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(found.get(), live->Handle());
+    }
+    for (const int handle : {1, 2, 3}) {
+        EXPECT_EQ(log.Count("endpoint properties skipped: " + endpoints.PropsPath(handle)), 1)
+            << handle;
+    }
+}
+
+// The temporary name of an endpoint's property file is predictable; one planted as a link
+// must not make the endpoint truncate and rewrite the file it names.
+TEST_F(EndpointsTest, ALinkPlantedAtThePropertyFilesTemporaryNameIsNotWrittenThrough) {
+    auto first = Open({{"Other", 1}});
+    ASSERT_NE(first, nullptr);
+    // Handles are this process's id and a serial: the next endpoint takes the next one.
+    const platform::EndpointHandle next = first->Handle() + 1;
+    ASSERT_TRUE(WriteWholeFile(dir / "precious", "keep me"));
+    std::filesystem::create_symlink(dir / "precious", endpoints.PropsPath(next) + ".tmp");
+    auto second = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(second->Handle(), next);
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(dir / "precious", &text));
+    EXPECT_EQ(text, "keep me");
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), next);
+    EXPECT_FALSE(std::filesystem::is_symlink(endpoints.PropsPath(next)));
 }
 
 // Broadcasts reach every endpoint marked so: all live ones, in handle order, nothing else.
@@ -266,35 +311,138 @@ private:
     bool m_ok = false;
 };
 
-TEST(EndpointsFlowTest, AnOwnerThatFallsBehindHoldsItsSendersInsteadOfQueueingWithoutEnd) {
-    TempDir dir;
-    ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
-    LogCollector log;
-    PosixEndpoints endpoints{
-        log.Sink(), {}, {.sendCap = std::chrono::milliseconds(300), .maxQueued = 8}};
-    platform::ManualMainLoop loop;
-    std::vector<std::string> received;
-    auto target = endpoints.Create({{"Flow", 1}}, loop,
-                                   [&](const EndpointMessage& m) { received.push_back(m.data); });
-    ASSERT_NE(target, nullptr);
-
-    // The main loop does not run: eight messages wait for it, then the endpoint reads no more
-    // and the next sender is held until it gives up.
-    std::vector<bool> replied;
-    for (int i = 0; i < 10; ++i) {
-        replied.push_back(
-            endpoints.Send(target->Handle(), CopyData(1, std::to_string(i))).has_value());
+// Entries another process of the user planted under the driver's mark, with handles lower than
+// the real driver's: one whose socket this process holds although its handle names another
+// process, and one whose handle is this process's but that never answers. The look-up takes
+// the real one; the silent one only once nothing else is left, and the false one never.
+TEST_F(EndpointsTest, PlantedEntriesWithLowerHandlesDoNotTakeTheDriversPlace) {
+    const platform::EndpointHandle ours = static_cast<platform::EndpointHandle>(::getpid()) << 20;
+    const platform::EndpointHandle foreign = 1;  // names process 0
+    const platform::EndpointHandle silent = ours;  // serial 0: no endpoint of ours has it
+    SilentPeer foreignPeer(endpoints, foreign);
+    SilentPeer silentPeer(endpoints, silent);
+    ASSERT_TRUE(foreignPeer.Ok());
+    ASSERT_TRUE(silentPeer.Ok());
+    for (const platform::EndpointHandle handle : {foreign, silent}) {
+        ASSERT_TRUE(WriteWholeFile(endpoints.PropsPath(handle), R"({"TabletDriverAppWnd":1981})"));
     }
-    EXPECT_EQ(replied,
-              (std::vector<bool>{true, true, true, true, true, true, true, true, false, false}));
-    EXPECT_TRUE(log.Has("no reply within 300 ms"));
+    auto driver = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(driver, nullptr);
+    ASSERT_GT(driver->Handle(), silent);
 
-    // Once the owner catches up the endpoint reads again, in order.
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), driver->Handle());
+    EXPECT_EQ(endpoints.FindAll("TabletDriverAppWnd", 1981),
+              (std::vector<platform::EndpointHandle>{silent, driver->Handle()}));
+    EXPECT_EQ(log.Count("endpoint properties skipped: " + endpoints.PropsPath(foreign)), 1);
+    // The look-up's probe never reaches the owner.
     loop.RunPending();
-    ASSERT_TRUE(endpoints.Send(target->Handle(), CopyData(1, "after")).has_value());
-    ASSERT_TRUE(loop.RunUntil([&] { return !received.empty() && received.back() == "after"; }));
-    EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 8),
-              (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    EXPECT_TRUE(received.empty());
+
+    driver.reset();
+    EXPECT_EQ(endpoints.Find("TabletDriverAppWnd", 1981), silent);
+}
+
+// One process that holds many connections open (64 filled the whole endpoint before) leaves
+// room for everyone else.
+TEST_F(EndpointsTest, ConnectionsAreLimitedPerProcessSoOneCannotShutOthersOut) {
+    auto target = Open({{"TabletDriverAppWnd", 1981}});
+    ASSERT_NE(target, nullptr);
+    const std::string path = endpoints.SocketPath(target->Handle());
+    int ready[2];
+    int release[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    const pid_t hog = ::fork();
+    ASSERT_GE(hog, 0);
+    if (hog == 0) {
+        // Nothing here allocates: another thread may have held the allocator's lock at fork.
+        int held[64];
+        for (int& fd : held) {
+            fd = RawConnect(path);
+        }
+        const char one = 1;
+        (void)!::write(ready[1], &one, 1);
+        char byte = 0;
+        (void)!::read(release[0], &byte, 1);  // until the test closes its end
+        ::_exit(0);
+    }
+    ::close(release[0]);
+    // Ends the other process however the test ends.
+    struct Reap {
+        pid_t pid;
+        int fd;
+        ~Reap() {
+            ::close(fd);
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+    } reap{hog, release[1]};
+    pollfd waitReady{ready[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&waitReady, 1, 20000), 1) << "the other process did not connect";
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ASSERT_TRUE(loop.RunUntil([&] { return log.Has("too many open"); }, std::chrono::seconds(10)));
+    EXPECT_TRUE(log.Has("refused a connection from process " + std::to_string(hog)));
+
+    // This process (the driver, the command line) still gets through.
+    EXPECT_EQ(endpoints.Send(target->Handle(), CopyData(5, "still here")),
+              std::optional<std::int64_t>(0));
+    ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 1; }));
+    EXPECT_EQ(received.front().data, "still here");
+
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(EndpointsFlowTest, AnOwnerThatFallsBehindHoldsItsSendersInsteadOfQueueingWithoutEnd) {
+    // Either limit holds the senders: the number of waiting messages, or their bytes (eight
+    // messages of a thousand bytes fill eight thousand).
+    struct Case {
+        const char* what;
+        std::size_t maxQueued;
+        std::size_t maxQueuedBytes;
+    };
+    const Case cases[] = {
+        {"by count", 8, 1u << 30},
+        {"by bytes", 4096, 8000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        ScopedEnv ipc{"TABLET_IPC_DIR", dir / "ipc"};
+        LogCollector log;
+        PosixEndpoints endpoints{log.Sink(),
+                                 {},
+                                 {.sendCap = std::chrono::milliseconds(300),
+                                  .maxQueued = c.maxQueued,
+                                  .maxQueuedBytes = c.maxQueuedBytes}};
+        platform::ManualMainLoop loop;
+        std::vector<std::string> received;
+        auto target = endpoints.Create({{"Flow", 1}}, loop, [&](const EndpointMessage& m) {
+            received.push_back(m.data.substr(0, m.data.find(' ')));
+        });
+        ASSERT_NE(target, nullptr);
+
+        // The main loop does not run: eight messages wait for it, then the endpoint reads no
+        // more and the next sender is held until it gives up.
+        std::vector<bool> replied;
+        for (int i = 0; i < 10; ++i) {
+            std::string data = std::to_string(i) + " ";
+            data.resize(1000, '.');
+            replied.push_back(endpoints.Send(target->Handle(), CopyData(1, data)).has_value());
+        }
+        EXPECT_EQ(replied, (std::vector<bool>{true, true, true, true, true, true, true, true,
+                                              false, false}));
+        EXPECT_TRUE(log.Has("no reply within 300 ms"));
+
+        // Once the owner catches up the endpoint reads again, in order.
+        loop.RunPending();
+        ASSERT_TRUE(endpoints.Send(target->Handle(), CopyData(1, "after")).has_value());
+        ASSERT_TRUE(
+            loop.RunUntil([&] { return !received.empty() && received.back() == "after"; }));
+        EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 8),
+                  (std::vector<std::string>{"0", "1", "2", "3", "4", "5", "6", "7"}));
+    }
 }
 
 TEST_F(EndpointsTest, AShorterSendWaitsOnlyItsOwnCapAndNeverMoreThanTheLimit) {

@@ -56,6 +56,28 @@ TEST_F(PosixPlatformTest, NamedLockIsExclusiveAndFreedWhenReleased) {
     EXPECT_FALSE(FileExists(dir / "escape/name.lock"));
 }
 
+// A lock name that another process replaced with a link (to a file it could not open itself) or
+// a FIFO: the lock is made anew in its place and nothing is opened through it.
+TEST_F(PosixPlatformTest, ALinkOrFifoUnderALocksNameIsReplacedNeverOpened) {
+    platform::posix::PosixNamedMutexes mutexes;
+    ASSERT_NE(mutexes.TryTake("Prepare"), nullptr);  // makes the IPC folder
+    ASSERT_TRUE(WriteWholeFile(dir / "precious", "keep me"));
+    std::filesystem::create_symlink(dir / "precious", dir / "ipc/Linked.lock");
+    ASSERT_EQ(::mkfifo((dir / "ipc/Fifo.lock").c_str(), 0600), 0);
+    for (const char* name : {"Linked", "Fifo"}) {
+        SCOPED_TRACE(name);
+        auto held = mutexes.TryTake(name);
+        EXPECT_NE(held, nullptr);
+        EXPECT_TRUE(MutexExists(mutexes, name));
+        struct stat info {};
+        ASSERT_EQ(::lstat((dir / "ipc/" + std::string(name) + ".lock").c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+    }
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(dir / "precious", &text));
+    EXPECT_EQ(text, "keep me");
+}
+
 TEST_F(PosixPlatformTest, LockOfAProcessThatDiedIsFree) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
@@ -150,71 +172,65 @@ TEST_F(PosixPlatformTest, SharedDataFoldersPutTheUsersFirstAndDropRelativeOnes) 
     }
 }
 
-// pkexec starts the program with a clean environment; the stand-in does the same (without the
-// root rights) or exits as a real one does when the user declines or it cannot authorise.
-// The program writes its environment and, unless told to end at once, marks that it runs.
-TEST_F(PosixPlatformTest, AnElevatedStartCountsOnlyOnceTheProgramRunsAndGetsTheUsersFolders) {
-    const std::string bin = dir / "bin";
-    std::filesystem::create_directories(bin);
-    ASSERT_TRUE(WriteWholeFile(bin + "/pkexec",
-                               "#!/bin/sh\n"
-                               "code=$(cat \"$0.exit\" 2>/dev/null)\n"
-                               "if [ -n \"$code\" ]; then exit \"$code\"; fi\n"
-                               "exec env -i PKEXEC_UID=$(id -u) \"$@\"\n"));
+// Nothing here needs administrator rights: an elevation is answered as declined, and the
+// program that would have been started never runs.
+TEST_F(PosixPlatformTest, AnElevatedStartIsDeclinedWithoutStartingAnything) {
     const std::string program = dir / "program";
-    ASSERT_TRUE(WriteWholeFile(program,
-                               "#!/bin/sh\n"
-                               "env > \"$0.env\"\n"
-                               "echo $$ > \"$0.pid\"\n"
-                               "if [ \"$1\" = run ]; then : > \"$0.runs\"; exec sleep 30; fi\n"));
-    for (const std::string& file : {bin + "/pkexec", program}) {
-        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
-    }
-    const char* path = std::getenv("PATH");
-    ScopedEnv searchPath("PATH", bin + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
-    ScopedEnv display("DISPLAY", ":7");
-    ScopedEnv config("XDG_CONFIG_HOME", dir / "cfg");
-    ScopedEnv secret("SOME_TOKEN", "not for root");
-
-    struct Case {
-        const char* what;
-        const char* pkexecExit;  // empty: authorised, the program runs
-        const char* mode;        // "run": keeps running; else it ends at once
-        platform::ShellResult expected;
-    };
-    const std::vector<Case> cases = {
-        {"authorised and running", "", "run", platform::ShellResult::Started},
-        {"declined", "126", "run", platform::ShellResult::Declined},
-        {"not authorised", "127", "run", platform::ShellResult::NotFound},
-        {"pkexec fails otherwise", "1", "run", platform::ShellResult::Failed},
-        {"the program ends before it runs", "", "end", platform::ShellResult::Failed},
-    };
+    ASSERT_TRUE(WriteWholeFile(program, "#!/bin/sh\n: > \"$0.ran\"\n"));
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     platform::posix::PosixProcesses processes;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::filesystem::remove(program + ".runs");
-        std::filesystem::remove(program + ".env");
-        ASSERT_TRUE(WriteWholeFile(bin + "/pkexec.exit", c.pkexecExit));
-        platform::ShellRequest request;
-        request.file = program;
-        request.parameters = c.mode;
-        request.elevate = true;
-        request.waitMs = 20000;
-        request.started = [&] { return FileExists(program + ".runs"); };
-        EXPECT_EQ(processes.ShellStart(request), c.expected);
-        std::string pid;
-        if (c.expected == platform::ShellResult::Started && ReadWholeFile(program + ".pid", &pid)) {
-            ::kill(std::stoi(pid), SIGKILL);
-        }
-    }
+    EXPECT_FALSE(processes.CanElevate());
+    platform::ShellRequest request;
+    request.file = program;
+    request.parameters = "7319kq208h63pwm4v2xxbt5nz81";
+    request.elevate = true;
+    bool asked = false;
+    request.started = [&] { return asked = true; };
+    EXPECT_EQ(processes.ShellStart(request), platform::ShellResult::Declined);
+    EXPECT_FALSE(asked);
+    // The same file without elevation runs, so the check above saw a refusal, not a failure.
+    request.elevate = false;
+    ASSERT_EQ(processes.ShellStart(request), platform::ShellResult::Started);
+    EXPECT_TRUE(WaitUntil([&] { return FileExists(program + ".ran"); }, std::chrono::seconds(10)));
+}
 
-    // The running copy got the display and the folders, and nothing else of the caller's.
-    std::string env;
-    ASSERT_TRUE(ReadWholeFile(program + ".env", &env));
-    EXPECT_NE(env.find("DISPLAY=:7\n"), std::string::npos) << env;
-    EXPECT_NE(env.find("TABLET_IPC_DIR=" + (dir / "ipc") + "\n"), std::string::npos) << env;
-    EXPECT_NE(env.find("XDG_CONFIG_HOME=" + (dir / "cfg") + "\n"), std::string::npos) << env;
-    EXPECT_EQ(env.find("SOME_TOKEN"), std::string::npos) << env;
+// A copy running as root that still carries a user's variables (sudo keeps some) keeps to
+// root's own folders: a folder another user owns could hold that user's links, and root's
+// lock and sockets in it would shut the user's own copy out.
+TEST_F(PosixPlatformTest, RootTakesOnlyItsOwnFoldersFromTheEnvironment) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs root";
+    }
+    const uid_t other = 54321;
+    for (const char* name : {"home", "cfg", "data", "tmp", "user-ipc"}) {
+        std::filesystem::create_directories(dir / name);
+        ASSERT_EQ(::chown((dir / name).c_str(), other, other), 0);
+    }
+    ::chmod((dir / "user-ipc").c_str(), 0700);
+    std::filesystem::create_directories(dir / "own-cfg");
+    ScopedEnv home("HOME", dir / "home");
+    ScopedEnv config("XDG_CONFIG_HOME", dir / "cfg");
+    ScopedEnv data("XDG_DATA_HOME", dir / "data");
+    ScopedEnv tmp("TMPDIR", dir / "tmp");
+    ScopedEnv runtime("XDG_RUNTIME_DIR", std::nullopt);
+    platform::posix::PosixKnownFolders folders;
+    EXPECT_NE(folders.RoamingAppData(), dir / "cfg");
+    EXPECT_EQ(folders.RoamingAppData().rfind(dir.Path(), 0), std::string::npos)
+        << folders.RoamingAppData();
+    EXPECT_EQ(folders.Temp(), "/tmp");
+    EXPECT_NE(folders.SharedDataFolders().front(), dir / "data");
+    {
+        // A folder of root's own below one of the user's is still root's own.
+        ScopedEnv ownConfig("XDG_CONFIG_HOME", dir / "own-cfg");
+        EXPECT_EQ(folders.RoamingAppData(), dir / "own-cfg");
+        ScopedEnv notYet("XDG_CONFIG_HOME", dir / "own-cfg/not/yet");
+        EXPECT_EQ(folders.RoamingAppData(), dir / "own-cfg/not/yet");
+        ScopedEnv notYetForeign("XDG_CONFIG_HOME", dir / "cfg/not/yet");
+        EXPECT_NE(folders.RoamingAppData(), dir / "cfg/not/yet");
+    }
+    ScopedEnv userIpc("TABLET_IPC_DIR", dir / "user-ipc");
+    const auto folder = platform::posix::PrepareIpcFolder();
+    EXPECT_EQ(folder.path, "/tmp/tablet-ipc-0") << folder.error;
 }
 
 // Runs one test in another working folder.

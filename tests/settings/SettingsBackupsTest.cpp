@@ -126,6 +126,29 @@ TEST_F(SettingsBackupsTest, ForeignAndBrokenFilesInTheFolderAreLeftAlone) {
     EXPECT_TRUE(FolderExists(folder + "/EKeySetting-20260101-000000.dt"));
 }
 
+// A backup folder that another process replaced with a link to a folder of old-looking copies:
+// saves go on, and nothing in the linked folder is pruned.
+TEST_F(SettingsBackupsTest, NothingIsPrunedThroughABackupFolderThatIsALink) {
+    PutUserFile(R"({"VT1060": {"Saved": 0}})");
+    const std::string elsewhere = dir / "elsewhere";
+    CreateFolders(elsewhere);
+    for (int day = 1; day <= 25; ++day) {
+        char name[64];
+        std::snprintf(name, sizeof name, "EKeySetting-202601%02d-000000.dt", day);
+        ASSERT_TRUE(WriteWholeFile(elsewhere + "/" + name, "not a backup"));
+    }
+    std::filesystem::create_directory_symlink(elsewhere, dir / "data/Backup");
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    now += 60;
+    SaveNumber(*doc, 1);
+    for (int day = 1; day <= 25; ++day) {
+        char name[64];
+        std::snprintf(name, sizeof name, "EKeySetting-202601%02d-000000.dt", day);
+        EXPECT_TRUE(FileExists(elsewhere + "/" + name)) << name;
+    }
+}
+
 TEST_F(SettingsBackupsTest, RestoreBringsBackTheChosenCopyAndKeepsTheReplacedOne) {
     PutUserFile(kNumberZero);
     auto doc = Make();

@@ -25,3 +25,13 @@ bool ProcessStat::IsOurChild(pid_t pid) {
     const std::optional<ProcessStat> stat = Of(pid);
     return stat && stat->parent == ::getpid() && stat->state != 'Z';
 }
+
+std::optional<std::size_t> ProcessStat::ResidentBytes(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/statm");
+    std::size_t size = 0;
+    std::size_t resident = 0;
+    if (!(in >> size >> resident)) {
+        return std::nullopt;
+    }
+    return resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}

@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <cstddef>
 #include <optional>
 
 struct ProcessStat {
@@ -11,6 +12,9 @@ struct ProcessStat {
 
     // Empty when there is no such process.
     static std::optional<ProcessStat> Of(pid_t pid);
+
+    // The resident memory of a process in bytes (/proc/<pid>/statm); empty when unknown.
+    static std::optional<std::size_t> ResidentBytes(pid_t pid);
 
     // A child of this process that has not ended.
     static bool IsOurChild(pid_t pid);

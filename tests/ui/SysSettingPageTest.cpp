@@ -142,6 +142,7 @@ protected:
         // The show key as the main window registers it at start.
         showKey = std::make_unique<syspage::ShowHotKey>(&hotKey, [this] { ++shows; });
         showKey->RegisterStored();
+        services.withoutAdminRights = true;
         services.hotKey = &hotKey;
         services.showHotKey = showKey.get();
         services.exportSettings = [this](const std::string& path, std::string* reason) {
@@ -246,6 +247,10 @@ TEST_F(SysSettingPageTest, StartsOnGeneralWithTheDefaultHotKeyRegistered) {
     EXPECT_EQ(shows, 1);
     // Nothing needs elevation here: the administrator button stays hidden, autostart usable.
     EXPECT_TRUE(Find<QPushButton>("ZSysSettingPage_CButtonUI_Admin")->isHidden());
+    // In its place the page says why there is no way to restart elevated.
+    QLabel* adminState = Find<QLabel>("ZSysSettingPage_CLabelUI_AdminState");
+    EXPECT_FALSE(adminState->isHidden());
+    EXPECT_FALSE(adminState->text().isEmpty());
     EXPECT_TRUE(Find<QCheckBox>("ZSysSettingPage_COptionUI_BootAutomatically")->isEnabled());
 
     QTest::mouseClick(Find<QAbstractButton>("ZSysSettingPage_COptionUI_About"), Qt::LeftButton);

@@ -110,6 +110,7 @@ TEST_F(SystemScreenshots, SystemPageTabs) {
     services.hotKey = &hotKey;
     services.showHotKey = &showKey;
     services.version = "1.0.0.0";
+    services.withoutAdminRights = true;  // as for every user but root here
     // A few automatic backups on the backup tab.
     services.listBackups = [] {
         std::vector<SysPageServices::Backup> backups;

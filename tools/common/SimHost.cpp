@@ -26,7 +26,10 @@ bool SimHost::Start(const std::string& lock, const std::string& busy) {
         m_say(busy);
         return false;
     }
-    m_endpoints = std::make_unique<platform::posix::PosixEndpoints>(m_say);
+    // A simulator sends bad input on purpose, messages larger than any receiver takes among it.
+    platform::posix::EndpointLimits limits;
+    limits.maxData = 64u * 1024u * 1024u;
+    m_endpoints = std::make_unique<platform::posix::PosixEndpoints>(m_say, std::string(), limits);
     m_loop = std::make_unique<platform::posix::PosixMainLoop>();
     return true;
 }

@@ -1,5 +1,7 @@
 #include "SimPeer.h"
 
+#include <algorithm>
+
 #include "SimRecord.h"
 #include "app/SysUtils.h"
 
@@ -45,6 +47,13 @@ void SimPeer::Record(const platform::EndpointMessage& message, const Json::Value
     }
 }
 
+namespace {
+
+// Raw messages are bad input on purpose, up to far past what the receiver takes.
+constexpr std::size_t kMaxRawBytes = 64u * 1024u * 1024u;
+
+}  // namespace
+
 void SimPeer::OnControl(const std::string& text) {
     Json::Value request;
     if (!m_parse(text, &request) || !request.isObject() || !request["op"].isString()) {
@@ -58,8 +67,18 @@ void SimPeer::OnControl(const std::string& text) {
     if (op == "raw") {
         const std::uint64_t dwData =
             request["dwData"].isIntegral() ? request["dwData"].asUInt64() : 0;
-        const std::string data = request["text"].isString() ? request["text"].asString() : "";
-        SendToClient(dwData, data, "a raw message of " + std::to_string(data.size()) + " bytes");
+        std::string data = request["text"].isString() ? request["text"].asString() : "";
+        // "size" pads the text with blanks (a JSON text stays JSON) and "count" repeats the
+        // send: floods of large messages without a control request of that size.
+        if (request["size"].isUInt() && request["size"].asUInt() > data.size()) {
+            data.resize(std::min<std::size_t>(request["size"].asUInt(), kMaxRawBytes), ' ');
+        }
+        const unsigned count =
+            request["count"].isUInt() ? std::min(request["count"].asUInt(), 10000u) : 1u;
+        for (unsigned i = 0; i < count; ++i) {
+            SendToClient(dwData, data,
+                         "a raw message of " + std::to_string(data.size()) + " bytes");
+        }
     } else if (op == "quit") {
         m_say("asked to quit");
         if (m_quit) {

@@ -1,8 +1,12 @@
 #include "DiagnoseReport.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "app/SysUtils.h"
@@ -65,19 +69,40 @@ std::string NewestLogFile(const std::string& logFolder) {
 std::vector<std::string> LastLinesOfFile(const std::string& path, std::size_t count,
                                          std::size_t maxBytes) {
     std::vector<std::string> lines;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in || count == 0) {
+    if (count == 0) {
         return lines;
     }
-    const std::streamoff size = in.tellg();
+    // Never waits on a FIFO and never follows a link put in the log's place; only a regular
+    // file is read, and only its tail.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY);
+    if (fd < 0) {
+        return lines;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return lines;
+    }
+    const off_t size = info.st_size;
     // One byte more than the limit: it tells whether the cut falls on a line start.
-    const std::streamoff start = size > static_cast<std::streamoff>(maxBytes)
-                                     ? size - static_cast<std::streamoff>(maxBytes) - 1
-                                     : 0;
-    in.seekg(start);
+    const off_t start = size > static_cast<off_t>(maxBytes)
+                            ? size - static_cast<off_t>(maxBytes) - 1
+                            : 0;
     std::string tail(static_cast<std::size_t>(size - start), '\0');
-    in.read(tail.data(), static_cast<std::streamsize>(tail.size()));
-    tail.resize(static_cast<std::size_t>(in.gcount()));
+    std::size_t got = 0;
+    while (got < tail.size()) {
+        const ssize_t n = ::pread(fd, tail.data() + got, tail.size() - got,
+                                  start + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+    tail.resize(got);
     std::size_t begin = 0;
     if (start > 0) {
         // The cut fell inside a line; begin at the next whole one.

@@ -53,11 +53,21 @@ FrameHeader DecodeFrameHeader(std::string_view bytes) {
     return header;
 }
 
+namespace {
+
+constexpr std::size_t kKeptCapacity = 256 * 1024;
+
+}  // namespace
+
 void FrameReader::Append(const char* bytes, std::size_t size) {
     // Taken frames leave the buffer only here, once per read rather than once per frame.
     if (m_start > 0) {
         m_buffer.erase(0, m_start);
         m_start = 0;
+        // One large frame must not leave its room held for the connection's whole life.
+        if (m_buffer.empty() && m_buffer.capacity() > kKeptCapacity) {
+            std::string().swap(m_buffer);
+        }
     }
     m_buffer.append(bytes, size);
 }

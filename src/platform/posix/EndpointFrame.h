@@ -16,6 +16,9 @@ constexpr std::uint32_t kFrameMark = 0x314D5754;
 constexpr std::size_t kFrameHeaderSize = 40;
 constexpr std::size_t kFrameReplySize = 8;
 constexpr std::uint32_t kFramePosted = 0x1;
+// "Are you there": answered by the receiving transport itself and never handed to the owner,
+// so that a look-up can tell a live endpoint from a name that only listens.
+constexpr std::uint32_t kProbeMessage = 0x7F00;
 
 struct FrameHeader {
     std::uint32_t mark = 0;

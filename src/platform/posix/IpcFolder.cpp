@@ -8,20 +8,26 @@
 #include <cstring>
 #include <filesystem>
 
-#include "platform/posix/Elevation.h"
+#include "platform/FileAccess.h"
 
 namespace platform::posix {
 
 namespace {
 
 std::string ChooseIpcFolder() {
-    if (const char* dir = std::getenv("TABLET_IPC_DIR"); dir != nullptr && *dir != '\0') {
+    // Root never settles in a folder of another user's that its environment names: its lock
+    // and sockets there would shut that user's own copy out.
+    const bool root = geteuid() == 0;
+    const auto usable = [root](const std::string& path) { return !root || OwnedBySelf(path); };
+    if (const char* dir = std::getenv("TABLET_IPC_DIR");
+        dir != nullptr && *dir != '\0' && usable(dir)) {
         return dir;
     }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime != '\0') {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        runtime != nullptr && *runtime != '\0' && usable(std::string(runtime) + "/tablet-ipc")) {
         return std::string(runtime) + "/tablet-ipc";
     }
-    return "/tmp/tablet-ipc-" + std::to_string(getuid());
+    return "/tmp/tablet-ipc-" + std::to_string(geteuid());
 }
 
 }  // namespace
@@ -43,9 +49,7 @@ IpcFolder PrepareIpcFolder() {
         result.error = "IPC folder " + path + " is not a folder";
         return result;
     }
-    // An elevated copy keeps to the folder of the user who started it.
-    const uid_t invoking = InvokingUser(std::getenv, geteuid());
-    if (info.st_uid != geteuid() && info.st_uid != invoking) {
+    if (info.st_uid != geteuid()) {
         result.error = "IPC folder " + path + " belongs to another user";
         return result;
     }

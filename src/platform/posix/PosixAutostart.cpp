@@ -1,10 +1,13 @@
 #include "platform/posix/PosixAutostart.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/FileAccess.h"
 #include "platform/posix/PosixKnownFolders.h"
 
 namespace platform::posix {
@@ -14,6 +17,9 @@ namespace {
 std::string EntryPath(const std::string& name) {
     return PosixKnownFolders().RoamingAppData() + "/autostart/" + name + ".desktop";
 }
+
+// Far above what Set writes; a larger file is not ours.
+constexpr std::size_t kMaxEntryBytes = 64 * 1024;
 
 bool NeedsQuotes(const std::string& path) {
     return path.find_first_of(" \t\n\"'\\><~|&;$*?#()`") != std::string::npos;
@@ -87,25 +93,42 @@ bool PosixAutostart::Set(const std::string& name, bool enable, const std::string
         return false;
     }
     const std::string temp = path + ".tmp";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << "[Desktop Entry]\n"
-            << "Type=Application\n"
-            << "Name=" << name << "\n"
-            << "Exec=" << QuoteExec(command) << "\n"
-            << "X-GNOME-Autostart-enabled=true\n";
-        out.flush();
-        if (!out) {
-            std::filesystem::remove(temp, ec);
-            return false;
+    const std::string text = "[Desktop Entry]\nType=Application\nName=" + name +
+                             "\nExec=" + QuoteExec(command) + "\nX-GNOME-Autostart-enabled=true\n";
+    // A name left by an interrupted write (or planted as a link) is removed, never written
+    // through.
+    int fd = CreateFileNoFollow(temp, true);
+    if (fd < 0 && errno == EEXIST && ::unlink(temp.c_str()) == 0) {
+        fd = CreateFileNoFollow(temp, true);
+    }
+    if (fd < 0) {
+        return false;
+    }
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0 || done < text.size()) {
+        ::unlink(temp.c_str());
+        return false;
     }
     std::filesystem::rename(temp, path, ec);
     return !ec;
 }
 
 std::string PosixAutostart::Get(const std::string& name) const {
-    std::ifstream in(EntryPath(name));
+    std::string text;
+    if (ReadRegularFile(EntryPath(name), &text, {kMaxEntryBytes, true}) != ReadOutcome::Read) {
+        return {};
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         if (line.rfind("Exec=", 0) == 0) {

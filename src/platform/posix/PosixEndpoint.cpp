@@ -8,6 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -18,6 +19,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include "platform/FileAccess.h"
 #include "platform/posix/EndpointFrame.h"
 
 namespace platform::posix {
@@ -41,7 +43,10 @@ bool PublishProperties(const std::string& path, const EndpointProperties& proper
     builder["indentation"] = "";
     const std::string text = Json::writeString(builder, object);
     const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    // The handle is this process's own, so a name already there was left by a dead process
+    // of the same id or planted: it is removed (a link goes, not what it names), never opened.
+    ::unlink(temporary.c_str());
+    const int fd = CreateFileNoFollow(temporary, true, 0600);
     if (fd < 0) {
         return false;
     }
@@ -67,22 +72,35 @@ struct PosixEndpoint::Delivery {
     std::mutex lock;
     std::condition_variable caughtUp;
     std::size_t pending = 0;
+    std::size_t pendingBytes = 0;
     bool stopping = false;
 
-    void Handled(std::size_t low) {
+    struct Marks {
+        std::size_t high, low, highBytes, lowBytes;
+    };
+
+    void Queued(std::size_t bytes) {
+        std::lock_guard guard(lock);
+        ++pending;
+        pendingBytes += bytes;
+    }
+    void Handled(std::size_t bytes, const Marks& marks) {
         std::lock_guard guard(lock);
         --pending;
-        if (pending <= low) {
+        pendingBytes -= bytes;
+        if (pending <= marks.low && pendingBytes <= marks.lowBytes) {
             caughtUp.notify_all();
         }
     }
     // False when the endpoint closes meanwhile.
-    bool WaitBelow(std::size_t high, std::size_t low) {
+    bool WaitBelow(const Marks& marks) {
         std::unique_lock guard(lock);
-        if (pending < high) {
+        if (pending < marks.high && pendingBytes < marks.highBytes) {
             return true;
         }
-        caughtUp.wait(guard, [&] { return pending <= low || stopping; });
+        caughtUp.wait(guard, [&] {
+            return (pending <= marks.low && pendingBytes <= marks.lowBytes) || stopping;
+        });
         return !stopping;
     }
 };
@@ -90,6 +108,7 @@ struct PosixEndpoint::Delivery {
 struct PosixEndpoint::Peer {
     explicit Peer(std::uint32_t maxData) : reader(maxData) {}
     int fd = -1;
+    pid_t pid = 0;  // the process at the other end
     FrameReader reader;
     bool sentFrame = false;   // completed at least one frame
     bool ready = false;       // reported readable by the last wait
@@ -198,9 +217,15 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
             ::close(fd);
             continue;
         }
-        if (peers.size() >= m_setup.limits.maxConnections) {
-            Log("endpoint " + std::to_string(m_setup.handle) +
-                " refused a connection: too many open");
+        // Counted per process as well: one process holding connections open must not use up
+        // the room the driver and the command line need.
+        const pid_t pid = PeerProcess(fd);
+        const auto fromSame = std::count_if(peers.begin(), peers.end(),
+                                            [pid](const Peer& peer) { return peer.pid == pid; });
+        if (peers.size() >= m_setup.limits.maxConnections ||
+            static_cast<std::size_t>(fromSame) >= m_setup.limits.maxConnectionsPerProcess) {
+            Log("endpoint " + std::to_string(m_setup.handle) + " refused a connection from " +
+                who + ": too many open");
             ::close(fd);
             continue;
         }
@@ -211,6 +236,7 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
         }
         Peer peer(m_setup.limits.maxData);
         peer.fd = fd;
+        peer.pid = pid;
         peer.since = Clock::now();
         peers.push_back(std::move(peer));
     }
@@ -266,19 +292,21 @@ bool PosixEndpoint::ReadFrom(Peer& peer) {
                     Log(where() + " could not reply to its sender");
                 }
             }
-            const std::size_t high = m_setup.limits.maxQueued;
-            const std::size_t low = high / 2;
-            {
-                std::lock_guard guard(m_delivery->lock);
-                ++m_delivery->pending;
+            if (message.message == kProbeMessage) {
+                continue;
             }
-            m_loop.Post([delivery = m_delivery, message = std::move(message), low] {
+            const Delivery::Marks marks{m_setup.limits.maxQueued, m_setup.limits.maxQueued / 2,
+                                        m_setup.limits.maxQueuedBytes,
+                                        m_setup.limits.maxQueuedBytes / 2};
+            const std::size_t bytes = message.data.size();
+            m_delivery->Queued(bytes);
+            m_loop.Post([delivery = m_delivery, message = std::move(message), bytes, marks] {
                 if (delivery->alive) {
                     delivery->receiver(message);
                 }
-                delivery->Handled(low);
+                delivery->Handled(bytes, marks);
             });
-            if (!m_delivery->WaitBelow(high, low)) {
+            if (!m_delivery->WaitBelow(marks)) {
                 return false;
             }
         }

@@ -11,16 +11,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <json/reader.h>
 #include <json/value.h>
 
+#include "platform/FileAccess.h"
 #include "platform/JsonParse.h"
-#include "platform/posix/Elevation.h"
 #include "platform/posix/EndpointFrame.h"
 #include "platform/posix/IpcFolder.h"
 #include "platform/posix/PosixEndpoint.h"
@@ -104,18 +103,29 @@ IoResult ReadExactly(int fd, std::string* bytes, std::size_t size, Clock::time_p
     return IoResult::Done;
 }
 
-bool ReadText(const std::string& path, std::string* text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return false;
-    }
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    *text = buffer.str();
-    return true;
-}
+// Property files are a few dozen bytes; the folder is open to every process of the user, so
+// a name there may be a link to a device or a FIFO.
+constexpr std::size_t kMaxPropsBytes = 64 * 1024;
 
 std::atomic<std::uint32_t> g_nextSerial{0};
+
+// A handle is the id of the process that made the endpoint, then a serial of this many bits.
+constexpr int kHandleSerialBits = 20;
+
+// Sends the probe frame on a fresh connection and waits briefly for the transport's reply.
+bool Probe(int fd) {
+    EndpointMessage probe;
+    probe.message = kProbeMessage;
+    std::string frame;
+    if (!EncodeFrame(probe, false, &frame)) {
+        return false;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(200);
+    std::string reply;
+    std::size_t got = 0;
+    return WriteAll(fd, frame, deadline) == IoResult::Done &&
+           ReadExactly(fd, &reply, kFrameReplySize, deadline, &got, true) == IoResult::Done;
+}
 
 }  // namespace
 
@@ -167,9 +177,16 @@ bool PeerIsTrusted(int fd, std::string* who) {
     }
     *who = "process " + std::to_string(credentials.pid) + " of user " +
            std::to_string(credentials.uid);
-    // An elevated copy still serves the user who started it (the second copy's show request).
-    return credentials.uid == ::geteuid() || credentials.uid == 0 ||
-           credentials.uid == InvokingUser(std::getenv, ::geteuid());
+    return credentials.uid == ::geteuid() || credentials.uid == 0;
+}
+
+pid_t PeerProcess(int fd) {
+    ucred credentials{};
+    socklen_t size = sizeof(credentials);
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0) {
+        return 0;
+    }
+    return credentials.pid;
 }
 
 int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds timeout,
@@ -258,8 +275,9 @@ std::unique_ptr<IEndpoint> PosixEndpoints::Create(const EndpointProperties& prop
         return nullptr;
     }
     // Unique among live processes: this process's id and a serial of its own.
-    const EndpointHandle handle = (static_cast<EndpointHandle>(::getpid()) << 20) |
-                                  ((g_nextSerial.fetch_add(1) + 1) & 0xFFFFF);
+    const EndpointHandle handle =
+        (static_cast<EndpointHandle>(::getpid()) << kHandleSerialBits) |
+        ((g_nextSerial.fetch_add(1) + 1) & ((1 << kHandleSerialBits) - 1));
     PosixEndpoint::Setup setup;
     setup.handle = handle;
     setup.socketPath = SocketPath(handle);
@@ -300,9 +318,14 @@ std::vector<EndpointHandle> PosixEndpoints::Scan(const std::string& name, std::i
         handles.push_back(std::stoll(stem));
     }
     std::sort(handles.begin(), handles.end());
+    std::optional<EndpointHandle> silent;
     for (const EndpointHandle handle : handles) {
         std::string text;
-        if (!ReadText(PropsPath(handle), &text) || text.size() > 65536) {
+        const ReadOutcome read = ReadRegularFile(PropsPath(handle), &text, {kMaxPropsBytes, false});
+        if (read != ReadOutcome::Read) {
+            if (read != ReadOutcome::Missing) {
+                ReportUnreadableProperties(handle, ReadOutcomeText(read));
+            }
             continue;
         }
         Json::Value properties;
@@ -318,19 +341,41 @@ std::vector<EndpointHandle> PosixEndpoints::Scan(const std::string& name, std::i
         std::string error;
         const int fd =
             ConnectEndpointSocket(SocketPath(handle), std::chrono::milliseconds(200), &error);
-        if (fd >= 0) {
-            ::close(fd);
-            found.push_back(handle);
-            if (firstOnly) {
-                break;
+        if (fd < 0) {
+            if (errno == ECONNREFUSED || errno == ENOENT) {
+                // Left behind by an endpoint whose process died.
+                std::filesystem::remove(PropsPath(handle), ec);
+                std::filesystem::remove(SocketPath(handle), ec);
             }
             continue;
         }
-        if (errno == ECONNREFUSED || errno == ENOENT) {
-            // Left behind by an endpoint whose process died.
-            std::filesystem::remove(PropsPath(handle), ec);
-            std::filesystem::remove(SocketPath(handle), ec);
+        // A handle names the process that made it; a socket held by another process is an
+        // entry planted to catch messages meant for someone else.
+        const pid_t holder = PeerProcess(fd);
+        if (holder != 0 && holder != static_cast<pid_t>(handle >> kHandleSerialBits)) {
+            ::close(fd);
+            ReportUnreadableProperties(handle, "its socket is held by process " +
+                                                   std::to_string(holder) +
+                                                   ", not by the one its handle names");
+            continue;
         }
+        if (!firstOnly) {
+            ::close(fd);
+            found.push_back(handle);
+            continue;
+        }
+        const bool answers = Probe(fd);
+        ::close(fd);
+        if (answers) {
+            return {handle};
+        }
+        // Alive but silent (stopped, or busy): taken only when no other one answers.
+        if (!silent) {
+            silent = handle;
+        }
+    }
+    if (silent) {
+        found.push_back(*silent);
     }
     return found;
 }

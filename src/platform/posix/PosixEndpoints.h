@@ -3,6 +3,8 @@
 // same user, or of user 0 (a driver may run as root), are served.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <functional>
 #include <map>
@@ -25,12 +27,17 @@ struct EndpointLimits {
     std::chrono::milliseconds stall{5000};
     // A connection with no message for this long is closed; its sender simply reconnects.
     std::chrono::milliseconds idle{60000};
-    // Larger frames are dropped: no message of the program comes near it.
-    std::uint32_t maxData = 16u * 1024u * 1024u;
-    std::size_t maxConnections = 64;
-    // Received messages the owner's main loop may have waiting; past it the endpoint reads no
-    // more until half of them are handled.
+    // Larger frames are dropped with a log line, unread: the largest message of the driver or
+    // the companion (a device description) is a few kilobytes.
+    std::uint32_t maxData = 1024u * 1024u;
+    // Open connections in all, and from any one process: a process that holds many cannot
+    // shut the others (the driver, the command line) out.
+    std::size_t maxConnections = 256;
+    std::size_t maxConnectionsPerProcess = 16;
+    // Received messages, and their bytes, the owner's main loop may have waiting; past either
+    // the endpoint reads no more until half of them are handled.
     std::size_t maxQueued = 4096;
+    std::size_t maxQueuedBytes = 4u * 1024u * 1024u;
 };
 
 class PosixEndpoints : public IEndpoints {
@@ -58,8 +65,9 @@ public:
 
 private:
     struct Connection;
-    // The live endpoints marked name = value in handle order; stops after the first when
-    // `firstOnly`.
+    // The live endpoints marked name = value in handle order; with `firstOnly` the first that
+    // answers, else the first that lives. An entry whose socket is held by a process other
+    // than the one its handle names is never taken.
     std::vector<EndpointHandle> Scan(const std::string& name, std::int64_t value, bool firstOnly);
     std::optional<std::int64_t> Deliver(EndpointHandle to, const EndpointMessage& message,
                                         bool posted, std::chrono::milliseconds cap);
@@ -88,5 +96,9 @@ int ConnectEndpointSocket(const std::string& path, std::chrono::milliseconds tim
 
 // True when the peer of a connected socket is this user or user 0.
 bool PeerIsTrusted(int fd, std::string* who);
+
+// The process at the other end of a connected socket (for a connecting side: the process that
+// listens); 0 when unknown, as for a process in another process namespace.
+pid_t PeerProcess(int fd);
 
 }  // namespace platform::posix

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
+
+#include "platform/FileAccess.h"
 
 namespace platform::posix {
 
@@ -17,10 +19,20 @@ std::string Env(const char* name) {
     return value == nullptr ? std::string() : std::string(value);
 }
 
+// A folder named by the environment; for root only one of root's own (a copy started as root
+// from a user's session may still carry that user's variables).
+std::string OwnFolderEnv(const char* name) {
+    std::string value = Env(name);
+    if (!value.empty() && geteuid() == 0 && !OwnedBySelf(value)) {
+        return {};
+    }
+    return value;
+}
+
 std::string Home() {
-    std::string home = Env("HOME");
+    std::string home = OwnFolderEnv("HOME");
     if (home.empty()) {
-        if (const passwd* pw = getpwuid(getuid()); pw != nullptr && pw->pw_dir != nullptr) {
+        if (const passwd* pw = getpwuid(geteuid()); pw != nullptr && pw->pw_dir != nullptr) {
             home = pw->pw_dir;
         }
     }
@@ -36,7 +48,12 @@ std::string StripTrailingSlash(std::string path) {
 
 // XDG_DOCUMENTS_DIR from user-dirs.dirs: a line XDG_DOCUMENTS_DIR="$HOME/Documents".
 std::string DocumentsFromUserDirs(const std::string& configHome, const std::string& home) {
-    std::ifstream in(configHome + "/user-dirs.dirs");
+    std::string text;
+    if (ReadRegularFile(configHome + "/user-dirs.dirs", &text, {64 * 1024, true}) !=
+        ReadOutcome::Read) {
+        return {};
+    }
+    std::istringstream in(text);
     std::string line;
     const std::string key = "XDG_DOCUMENTS_DIR=";
     while (std::getline(in, line)) {
@@ -50,7 +67,10 @@ std::string DocumentsFromUserDirs(const std::string& configHome, const std::stri
         if (value.rfind("$HOME", 0) == 0) {
             value = home + value.substr(5);
         }
-        return value.empty() || value.front() != '/' ? std::string() : value;
+        if (value.empty() || value.front() != '/' || (geteuid() == 0 && !OwnedBySelf(value))) {
+            return {};
+        }
+        return value;
     }
     return {};
 }
@@ -58,7 +78,7 @@ std::string DocumentsFromUserDirs(const std::string& configHome, const std::stri
 }  // namespace
 
 std::string PosixKnownFolders::RoamingAppData() const {
-    const std::string config = Env("XDG_CONFIG_HOME");
+    const std::string config = OwnFolderEnv("XDG_CONFIG_HOME");
     if (!config.empty() && config.front() == '/') {
         return StripTrailingSlash(config);
     }
@@ -74,7 +94,7 @@ std::string PosixKnownFolders::Documents() const {
 }
 
 std::string PosixKnownFolders::Temp() const {
-    const std::string tmp = Env("TMPDIR");
+    const std::string tmp = OwnFolderEnv("TMPDIR");
     return tmp.empty() ? std::string("/tmp") : StripTrailingSlash(tmp);
 }
 
@@ -91,7 +111,7 @@ std::string PosixKnownFolders::ProgramFolder() const {
 std::vector<std::string> PosixKnownFolders::SharedDataFolders() const {
     // Relative entries are invalid and ignored, as the base-directory rules ask.
     std::vector<std::string> folders;
-    const std::string dataHome = Env("XDG_DATA_HOME");
+    const std::string dataHome = OwnFolderEnv("XDG_DATA_HOME");
     folders.push_back(!dataHome.empty() && dataHome.front() == '/' ? StripTrailingSlash(dataHome)
                                                                    : Home() + "/.local/share");
     std::string dirs = Env("XDG_DATA_DIRS");

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -51,8 +52,25 @@ int TryLock(const std::string& name) {
     if (path.empty()) {
         return -2;
     }
-    // Close-on-exec: a started driver must never inherit the program's instance lock.
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Close-on-exec: a started driver must never inherit the program's instance lock. Only a
+    // regular file is a lock: a link or anything else under the name was put there by someone
+    // else, so it is removed (the name, not what a link names) and the lock made anew.
+    const auto openLock = [&path](int extra) {
+        const int fd = open(path.c_str(),
+                            O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | extra,
+                            0600);
+        struct stat info {};
+        if (fd >= 0 && (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            close(fd);
+            errno = ELOOP;
+            return -1;
+        }
+        return fd;
+    };
+    int fd = openLock(0);
+    if (fd < 0 && errno == ELOOP && unlink(path.c_str()) == 0) {
+        fd = openLock(O_EXCL);
+    }
     if (fd < 0) {
         return -2;
     }

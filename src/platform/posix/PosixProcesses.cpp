@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -15,8 +16,6 @@
 #include <optional>
 #include <thread>
 
-#include "platform/posix/Elevation.h"
-#include "platform/posix/IpcFolder.h"
 
 extern char** environ;
 
@@ -122,6 +121,24 @@ bool IsExecutableFile(const std::string& path) {
 
 }  // namespace
 
+bool ProcessFromProc(const std::string& pidText, const std::string& imagePath,
+                     const std::string& comm, ProcessEntry* process) {
+    // Up to 18 digits: ids far past any kernel's, and never out of the number's range.
+    if (pidText.empty() || pidText.size() > 18 ||
+        pidText.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    process->pid = std::stoll(pidText);
+    // The executable's own name; comm is cut to 15 characters and only a fallback.
+    if (!imagePath.empty()) {
+        const std::size_t slash = imagePath.rfind('/');
+        process->name = slash == std::string::npos ? imagePath : imagePath.substr(slash + 1);
+    } else {
+        process->name = comm.substr(0, comm.find('\n'));
+    }
+    return !process->name.empty();
+}
+
 std::vector<ProcessEntry> PosixProcesses::List() const {
     std::vector<ProcessEntry> list;
     std::error_code ec;
@@ -130,17 +147,14 @@ std::vector<ProcessEntry> PosixProcesses::List() const {
         if (pidText.empty() || pidText.find_first_not_of("0123456789") != std::string::npos) {
             continue;
         }
-        ProcessEntry process;
-        process.pid = std::stoll(pidText);
-        // The executable's own name; comm is cut to 15 characters and only a fallback.
-        std::string image = ImagePath(process.pid);
-        if (!image.empty()) {
-            process.name = std::filesystem::path(image).filename().string();
-        } else {
-            std::ifstream comm(entry.path() / "comm");
-            std::getline(comm, process.name);
+        const std::string image = ImagePath(std::strtoll(pidText.c_str(), nullptr, 10));
+        std::string comm;
+        if (image.empty()) {
+            std::ifstream in(entry.path() / "comm");
+            std::getline(in, comm);
         }
-        if (!process.name.empty()) {
+        ProcessEntry process;
+        if (ProcessFromProc(pidText, image, comm, &process)) {
             list.push_back(process);
         }
     }
@@ -187,62 +201,17 @@ std::optional<int> PosixProcesses::ExitCode(std::int64_t pid) const {
     return EndedPrograms::Instance().Find(static_cast<pid_t>(pid));
 }
 
-ShellResult PosixProcesses::StartElevated(const ShellRequest& request,
-                                          const std::vector<std::string>& params) {
-    const std::string pkexec = FindInPath("pkexec");
-    if (pkexec.empty() || !IsExecutableFile(request.file)) {
-        return ShellResult::NotFound;
-    }
-    std::string envProgram = FindInPath("env");
-    if (envProgram.empty()) {
-        envProgram = "/usr/bin/env";
-    }
-    const std::vector<std::string> args =
-        ElevationArguments(envProgram, ElevationEnvironment(std::getenv, PrepareIpcFolder().path),
-                           request.file, params);
-    if (args.empty()) {
-        return ShellResult::Failed;
-    }
-    const pid_t pid = Spawn(pkexec, args, nullptr);
-    if (pid < 0) {
-        return ShellResult::Failed;
-    }
-    // pkexec exits 126 when the user dismisses the prompt and 127 when it cannot authorise;
-    // once authorised it becomes the program itself. Where the caller can tell that the
-    // program runs, only that counts: a copy that ends at once, or never comes, has not
-    // started.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(request.waitMs);
-    while (std::chrono::steady_clock::now() < until) {
-        int status = 0;
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (request.started && request.started()) {
-            if (done != pid) {
-                ReapLater(pid);
-            }
-            return ShellResult::Started;
-        }
-        if (done == pid) {
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
-                return ShellResult::Declined;
-            }
-            if (WIFEXITED(status) && WEXITSTATUS(status) == 127) {
-                return ShellResult::NotFound;
-            }
-            return request.started ? ShellResult::Failed : ShellResult::Started;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    ReapLater(pid);
-    return request.started ? ShellResult::Failed : ShellResult::Started;
-}
-
 ShellResult PosixProcesses::ShellStart(const ShellRequest& request) {
     std::vector<std::string> params;
     if (!request.parameters.empty()) {
         params.push_back(request.parameters);
     }
+    // Nothing this program does needs administrator rights here (autostart is per user), and
+    // a copy running as root in the user's session would work in folders the user's other
+    // processes can write to. An elevation is therefore answered as the user declining it:
+    // the running copy carries on.
     if (request.elevate) {
-        return StartElevated(request, params);
+        return ShellResult::Declined;
     }
     // An address goes to the desktop's opener as it is and is never taken for a path: as one,
     // "https://host/run" would name "https:/host/run" below the working folder. Paths are

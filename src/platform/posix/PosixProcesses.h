@@ -1,9 +1,14 @@
-// Processes through /proc, posix_spawn and signals; elevation through pkexec.
+// Processes through /proc, posix_spawn and signals; no elevation.
 #pragma once
 
 #include "platform/IProcesses.h"
 
 namespace platform::posix {
+
+// One process of /proc: its folder name, the target of its "exe" link (empty when unreadable)
+// and its "comm" text. False for a folder that is no process or a process without a name.
+bool ProcessFromProc(const std::string& pidText, const std::string& imagePath,
+                     const std::string& comm, ProcessEntry* process);
 
 class PosixProcesses : public IProcesses {
 public:
@@ -18,10 +23,8 @@ public:
     std::optional<int> ExitCode(std::int64_t pid) const override;
     ShellResult ShellStart(const ShellRequest& request) override;
     bool IsAdministrator() const override;
+    bool CanElevate() const override { return false; }
     bool Is64BitOs() const override;
-
-private:
-    ShellResult StartElevated(const ShellRequest& request, const std::vector<std::string>& params);
 };
 
 }  // namespace platform::posix

@@ -177,6 +177,15 @@ void COrvexTabletApp::Impl::RunAsAdmin(const Json::Value& payload, ZMainFrame2& 
     if (system.processes->IsAdministrator()) {
         return;
     }
+    // Where nothing can be started elevated the request is answered as a declined prompt,
+    // without letting go of the instance lock even for a moment; the driver is not asked to
+    // restart either, since no elevated copy follows.
+    if (!system.processes->CanElevate()) {
+        AppLog().Write(
+            "RunAsAdmin: declined: the program runs without administrator rights on this "
+            "system; this copy keeps running");
+        return;
+    }
     if (payload.isInt() && payload.asInt() == 1) {
         DriverSendCmd(CMD_DRV_AdminRestart);
     }
@@ -375,6 +384,8 @@ int COrvexTabletApp::Run() {
     SysPageServices& system = services.system;
     system.autostart = d.system.autostart.get();
     system.executablePath = folders.ExecutablePath();
+    system.withoutAdminRights =
+        !d.system.processes->IsAdministrator() && !d.system.processes->CanElevate();
     system.hotKey = &hotKey;
     ZSettingsDocument& document = bridge.Document();
     // The document says why an operation failed; a file that is no settings document is

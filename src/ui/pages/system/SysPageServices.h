@@ -22,6 +22,9 @@ class ShowHotKey;
 struct SysPageServices {
     platform::IAutostart* autostart = nullptr;
     std::string executablePath;  // what the autostart entry starts
+    // No administrator rights now and no way to get them here: the page says so where other
+    // systems offer the relaunch.
+    bool withoutAdminRights = false;
     // The system's global keys; the main window registers its show key there at start.
     platform::IGlobalHotKey* hotKey = nullptr;
     // That show key, which the page shows and changes (set by the main window).

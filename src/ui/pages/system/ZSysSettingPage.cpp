@@ -177,6 +177,12 @@ QWidget* ZSysSettingPage::BuildGeneral() {
     actionRow->addWidget(diagnose);
     actionRow->addStretch(1);
     column->addLayout(actionRow);
+    // Where the relaunch with administrator rights is offered elsewhere; wraps, so that no
+    // language widens the page.
+    m_adminState = syspage::Named(new QLabel(tab), "ZSysSettingPage_CLabelUI_AdminState",
+                                  "本程序在没有管理员权限的情况下运行");
+    m_adminState->setWordWrap(true);
+    column->addWidget(m_adminState);
     column->addStretch(1);
 
     connect(m_language, &QComboBox::activated, this, &ZSysSettingPage::OnLanguageChosen);
@@ -294,6 +300,7 @@ void ZSysSettingPage::Initialise() {
     m_recvMsg->setVisible(!AppConfig::Instance().GetAdUrl().empty());
     // No action of this page needs elevation on this system.
     m_admin->hide();
+    m_adminState->setVisible(m_services.withoutAdminRights);
     FillLanguages(0);
     m_feedback->setChecked(settings.GetEnableFeedback());
 }

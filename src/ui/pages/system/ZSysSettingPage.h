@@ -76,6 +76,7 @@ private:
     QCheckBox* m_recvMsg = nullptr;
     QLineEdit* m_hotKeyEdit = nullptr;
     QPushButton* m_admin = nullptr;
+    QLabel* m_adminState = nullptr;
     QLabel* m_firmware = nullptr;
     QWidget* m_osdBox = nullptr;
     QLabel* m_noNewVersion = nullptr;
