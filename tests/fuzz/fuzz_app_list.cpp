@@ -82,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     SomeIcons icons;
     const auto entries = syspage::BuildAppList(
-        paths, icons,
-        [](const std::string& name) { return !name.empty() && name.size() % 2 == 0; },
+        paths, icons, [](const std::string& name) { return !name.empty() && name.size() % 2 == 0; },
         "special");
     for (const syspage::AppListEntry& entry : entries) {
         if (entry.icon.empty()) std::abort();
