@@ -16,7 +16,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 shift
 all_targets=(fuzz_frame fuzz_driver_message fuzz_companion_message fuzz_settings_document
-  fuzz_diagnose_messages fuzz_app_list fuzz_backup_folder
+  fuzz_settings_import fuzz_diagnose_messages fuzz_app_list fuzz_backup_folder
   fuzz_app_settings fuzz_lang fuzz_brand fuzz_special_apps fuzz_device_tables
   fuzz_update_manifest fuzz_zip fuzz_installer_address fuzz_desktop_entry fuzz_rawpoint
   fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view)
@@ -44,6 +44,7 @@ seeds_of() {
   [ -d "$s" ] && echo "$s"
   case "$1" in
     fuzz_settings_document) echo "$root/data/pack/EKeySetting.dt" "$root/tests/fixtures/EKeySetting.dt" ;;
+    fuzz_settings_import) echo "$root/data/pack/EKeySetting.dt" "$root/tests/fixtures/EKeySetting.dt" ;;
     fuzz_lang) echo "$root/data/pack/Lang.json" ;;
     fuzz_brand) echo "$root/data/cfg/AppCfg.json" "$root/data/cfg/Color.json" ;;
     fuzz_special_apps) echo "$root/data/SpecialApp.js" "$root/data/cfg/ignoreApp.js" ;;

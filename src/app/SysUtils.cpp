@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
@@ -402,6 +403,32 @@ void TerminateByName(platform::IProcesses& processes, const std::string& name) {
 bool ShellStart(platform::IProcesses& processes, const platform::ShellRequest& request) {
     const platform::ShellResult result = processes.ShellStart(request);
     return result != platform::ShellResult::Declined && result != platform::ShellResult::NotFound;
+}
+
+bool IsWebAddress(const std::string& address) {
+    // The address is handed to the desktop's opener, which would also run programs and open
+    // local files: only web pages pass.
+    const std::size_t mark = address.find("://");
+    if (mark == std::string::npos) {
+        return false;
+    }
+    std::string scheme = address.substr(0, mark);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string rest = address.substr(mark + 3);
+    const bool printable = std::all_of(address.begin(), address.end(),
+                                       [](unsigned char c) { return c > 0x20 && c != 0x7f; });
+    return (scheme == "http" || scheme == "https") && !rest.empty() && rest.front() != '/' &&
+           printable;
+}
+
+bool OpenWebAddress(platform::IProcesses& processes, const std::string& address) {
+    if (!IsWebAddress(address)) {
+        return false;
+    }
+    platform::ShellRequest request;
+    request.file = address;
+    return processes.ShellStart(request) == platform::ShellResult::Started;
 }
 
 bool MutexExists(platform::INamedMutexes& mutexes, const std::string& name) {

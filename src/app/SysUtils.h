@@ -66,5 +66,12 @@ void TerminateByName(platform::IProcesses& processes, const std::string& name);
 // missing file count as failure.
 bool ShellStart(platform::IProcesses& processes, const platform::ShellRequest& request);
 
+// An http or https address with a host, printable and without spaces: the only kind of link
+// from outside (a downloaded picture's, the feedback page's) that is opened.
+bool IsWebAddress(const std::string& address);
+// Opens a web address with the desktop's handler, as an address only: never as a file or a
+// program. False, and nothing is started, for anything that is not a web address.
+bool OpenWebAddress(platform::IProcesses& processes, const std::string& address);
+
 // True when some process holds the named lock.
 bool MutexExists(platform::INamedMutexes& mutexes, const std::string& name);

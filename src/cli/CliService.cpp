@@ -1,9 +1,5 @@
 #include "cli/CliService.h"
 
-#include <cerrno>
-#include <cstring>
-
-#include "app/SysUtils.h"
 #include "settings/ZSettingsDocument.h"
 
 namespace {
@@ -44,29 +40,19 @@ CliAnswer ExecuteCliRequest(const CliRequest& request, ICliContext& context,
             break;
         }
         case CliRequest::Action::Export:
-            errno = 0;
             if (!doc.ExportSettingsDocument(request.file)) {
-                const int error = errno;
-                return CliAnswer::Fail(
-                    kCliFailed,
-                    "cannot write " + request.file +
-                        (error != 0 ? std::string(": ") + std::strerror(error) : std::string()));
+                return CliAnswer::Fail(kCliFailed, doc.LastFailureText());
             }
             break;
         case CliRequest::Action::Import:
-            if (!FileExists(request.file)) {
-                return CliAnswer::Fail(kCliFailed, "no such file: " + request.file);
-            }
             if (!doc.ImportSettingsDocument(request.file)) {
-                return CliAnswer::Fail(kCliFailed,
-                                       "not a settings document (a JSON object): " + request.file);
+                return CliAnswer::Fail(kCliFailed, doc.LastFailureText());
             }
             context.ConfigReplaced();
             break;
         case CliRequest::Action::Reset:
             if (!doc.ResetSettingsDocument()) {
-                return CliAnswer::Fail(kCliFailed,
-                                       "the factory settings cannot be read or written");
+                return CliAnswer::Fail(kCliFailed, doc.LastFailureText());
             }
             context.ConfigReplaced();
             break;

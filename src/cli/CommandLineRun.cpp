@@ -3,6 +3,7 @@
 #include <json/value.h>
 #include <json/writer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <ostream>
@@ -129,7 +130,11 @@ std::optional<CliAnswer> AskRunningCopy(platform::IEndpoints& endpoints,
 int Print(const CliRequest& request, const CliAnswer& answer, std::ostream& out,
           std::ostream& err) {
     if (answer.exitCode != 0) {
-        err << "error: " << answer.error << "\n";
+        // One line whatever the reason quotes (a file name may hold a line break).
+        std::string line = answer.error;
+        std::replace_if(
+            line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+        err << "error: " << line << "\n";
         return answer.exitCode;
     }
     out << FormatAnswer(request, answer);

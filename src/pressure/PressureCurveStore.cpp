@@ -14,7 +14,8 @@ bool SavePressureCurve(ZSettingsDocument& document, std::uint32_t maxP, std::int
 
 bool ResetPressureCurve(ZSettingsDocument& document, std::uint32_t maxP) {
     PenRecord record;
-    if (!document.ReadCurrentPenRecord(&record)) {
+    // The curve the user shaped is replaced whole: it is kept as a backup first.
+    if (!document.ReadCurrentPenRecord(&record) || !document.KeepBackupBeforeReplace()) {
         return false;
     }
     SetCurve(&record, DefaultCurve(maxP));

@@ -12,7 +12,8 @@
 // The two points as dragged in a width x height editor.
 bool SavePressureCurve(ZSettingsDocument& document, std::uint32_t maxP, std::int32_t width,
                        std::int32_t height, const CurvePixels& pixels);
-// The default curve of maxP; the other pen fields stay as read.
+// The default curve of maxP; the other pen fields stay as read. The file is kept as a backup
+// first; nothing changes when that fails.
 bool ResetPressureCurve(ZSettingsDocument& document, std::uint32_t maxP);
 // Writes the default curve when the record holds none. A pen with fewer than two pressure
 // levels has no curve to write (its default is "none" again) and is left alone. True when

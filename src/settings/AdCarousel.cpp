@@ -70,19 +70,7 @@ std::string AdCarousel::PicturePath(int index, std::string* link) const {
 }
 
 bool AdCarousel::IsWebAddress(const std::string& address) {
-    // The address comes from the companion server and is handed to the desktop's opener,
-    // which would also run programs and open local files: only web pages are opened.
-    std::string scheme = address.substr(0, address.find("://"));
-    if (scheme.size() == address.size()) {
-        return false;
-    }
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const std::string rest = address.substr(scheme.size() + 3);
-    const bool printable = std::all_of(address.begin(), address.end(),
-                                       [](unsigned char c) { return c > 0x20 && c != 0x7f; });
-    return (scheme == "http" || scheme == "https") && !rest.empty() && rest.front() != '/' &&
-           printable;
+    return ::IsWebAddress(address);
 }
 
 int AdCarousel::NextIndex(int index) const {

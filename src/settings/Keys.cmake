@@ -11,6 +11,8 @@ add_library(tablet_keys STATIC
   ${CMAKE_CURRENT_LIST_DIR}/ZConfigReloadRelay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ZSettingsDocumentFile.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsDocumentCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ZUndoOffer.cpp
 )
 tablet_target(tablet_keys)
 # tablet_settings: the shared JSON text parser.

@@ -150,6 +150,7 @@ bool SettingsBackups::Keep() {
         m_log("Backup of EKeySetting.dt fail:" + path);
         return false;
     }
+    m_lastKept = path;
     Prune(path);
     return true;
 }

@@ -32,6 +32,8 @@ public:
     // Keeps the file as it is now whatever the spacing (before a restore). False when it
     // cannot be copied.
     bool KeepNow();
+    // The copy the last successful keep made; empty before the first.
+    const std::string& LastKept() const { return m_lastKept; }
 
     // The kept copies, newest first. Files of other names in the folder are not listed.
     std::vector<Entry> List() const;
@@ -53,4 +55,5 @@ private:
     // The newest copy's time once the folder was read; saves need not read it every time.
     bool m_scanned = false;
     std::time_t m_last = 0;
+    std::string m_lastKept;
 };

@@ -137,8 +137,7 @@ bool ZSettingsDocument::WriteExpressKeyRecord(const std::string& devType, std::i
         return false;
     }
     WriteExpressKeys(record, section, target);
-    SaveSettingsDocument();
-    return true;
+    return Store();
 }
 
 bool ZSettingsDocument::ReadPenRecord(const std::string& devType, std::int32_t profile,
@@ -159,8 +158,7 @@ bool ZSettingsDocument::WritePenRecord(const std::string& devType, std::int32_t 
         return false;
     }
     WritePen(record, section, target);
-    SaveSettingsDocument();
-    return true;
+    return Store();
 }
 
 bool ZSettingsDocument::ReadMappingRecord(const std::string& devType, MappingRecord* record) const {
@@ -179,8 +177,7 @@ bool ZSettingsDocument::WriteMappingRecord(const std::string& devType,
         return false;
     }
     WriteMapping(record, section);
-    SaveSettingsDocument();
-    return true;
+    return Store();
 }
 
 bool ZSettingsDocument::ReadCalibration(const std::string& devType,
@@ -210,20 +207,10 @@ bool ZSettingsDocument::WriteCalibration(const std::string& devType,
     for (const std::int32_t v : values) {
         stored.append(v);
     }
-    // Unlike the other records, a correction that did not reach the disk is taken back: the
-    // driver reads the file, and the window and the driver must not disagree on what is stored.
-    const bool had = section->isMember("CalibrateParam");
-    Json::Value previous = had ? (*section)["CalibrateParam"] : Json::Value();
+    // A correction that did not reach the disk is taken back (Store): the driver reads the
+    // file, and the window and the driver must not disagree on what is stored.
     (*section)["CalibrateParam"] = std::move(stored);
-    if (!SaveSettingsDocument()) {
-        if (had) {
-            (*section)["CalibrateParam"] = std::move(previous);
-        } else {
-            section->removeMember("CalibrateParam");
-        }
-        return false;
-    }
-    return true;
+    return Store();
 }
 
 bool ZSettingsDocument::ClearCalibration(const std::string& devType) {
@@ -297,8 +284,7 @@ bool ZSettingsDocument::WriteLightRecord(const std::string& devType, const Light
         return false;
     }
     WriteLight(record, section);
-    SaveSettingsDocument();
-    return true;
+    return Store();
 }
 
 bool ZSettingsDocument::ReadCurrentLightRecord(LightRecord* record) const {
@@ -377,19 +363,26 @@ std::int32_t ZSettingsDocument::AddProfile(const std::string& devType, const std
     }
     profile["AppPath"] = path;
     apps.append(std::move(profile));
-    SaveSettingsDocument();
-    return static_cast<std::int32_t>(apps.size()) - 1;
+    const auto index = static_cast<std::int32_t>(apps.size()) - 1;
+    return Store() ? index : -1;
 }
 
 std::int32_t ZSettingsDocument::RemoveProfile(const std::string& devType, const std::string& path) {
     const std::int32_t index = FindProfile(devType, path);
-    if (index < 0) {
+    // A profile holds a whole set of keys and a curve: the file is kept before it goes.
+    if (index < 0 || !KeepBackupNow()) {
+        if (index >= 0) {
+            PostCmdMsg(ZSettingsDocument::kSaveFailedMessage, Json::Value(m_failureText));
+        }
         return -1;
     }
     Json::Value& apps = (*MutableSection(devType))["Apps"];
     Json::Value removed;
     apps.removeIndex(static_cast<Json::ArrayIndex>(index), &removed);
-    SaveSettingsDocument();
+    if (!Store()) {
+        return -1;
+    }
+    AnnounceReplaced();
     return index;
 }
 

@@ -20,6 +20,14 @@
 
 class ZSettingsDocument {
 public:
+    // Posted when a change made in the window cannot be saved, with the reason as a JSON
+    // string; the document then holds what the file holds again, and "DevConfigChanged" has
+    // asked the pages to show that.
+    static constexpr const char* kSaveFailedMessage = "ConfigSaveFailed";
+    // Posted after an operation replaced the document or a whole record, with the backup it
+    // kept first: {"backup": path}.
+    static constexpr const char* kReplacedMessage = "SettingsReplaced";
+
     // `driver` and `device` must outlive the document.
     ZSettingsDocument(SettingsDocumentEnv env, IDriverCommands& driver, ICurrentDevice& device);
 
@@ -37,28 +45,60 @@ public:
     std::string UserFilePath() const;
     const Json::Value& Document() const { return m_doc; }
 
+    // Why the last operation that failed did so; Failure::None after a success. The text is
+    // one line, for the log, the command line and after a translated heading in the window.
+    enum class Failure {
+        None,
+        NoFile,           // the file to read does not exist
+        Unreadable,       // it exists but cannot be read
+        NotADocument,     // it is read but holds no settings document
+        NotARegularFile,  // an export target that is a folder, a device, a pipe or a link
+        NoFactoryCopy,    // the factory settings cannot be read
+        BackupFailed,     // the file about to be replaced cannot be kept as a backup
+        WriteFailed,      // the file cannot be written (disk full, no access)
+    };
+    Failure LastFailure() const { return m_failure; }
+    const std::string& LastFailureText() const { return m_failureText; }
+
     // Reads the user file; when it is missing or unusable the factory copy is written in its
     // place (an unusable file is first kept as EKeySetting.dt.bak) and read.
     bool LoadSettingsDocument();
-    // Writes the document whole (temporary file renamed over the user file). A failure is
-    // logged and leaves the in-memory document as it is.
+    // Writes the document whole (temporary file renamed over the user file), keeping the file
+    // it replaces as a backup at most once a minute. False, logged, when it cannot be written.
     bool SaveSettingsDocument();
     bool ReloadSettingsDocument();
+
+    // The operations that replace the document or a whole record keep the file they replace
+    // as a backup first, whatever the spacing of the backups; when that copy cannot be made
+    // they change nothing and fail. Reset, import and restore choose the default profile.
     // Restore defaults: the factory copy replaces the user file.
     bool ResetSettingsDocument();
-    bool ExportSettingsDocument(const std::string& path) const;
-    // Replaces the document by the file at `path` when it holds a JSON object.
+    // Replaces the document by the file at `path` when it holds a settings document (see
+    // SettingsDocumentProblem: a section of a device the layout or the current document
+    // knows, members of the types the records read).
     bool ImportSettingsDocument(const std::string& path);
+    // Brings back a kept copy (checked as an import is).
+    bool RestoreBackup(const std::string& path);
+    // Keeps the current file as a backup now, for a page that is about to replace a whole
+    // record with its defaults. True when there is no file to keep; on failure the page must
+    // not go on (kSaveFailedMessage has been posted).
+    bool KeepBackupBeforeReplace();
+    // The backup kept by the last operation that replaced the document or a record; empty
+    // when none was kept in this run.
+    const std::string& LastReplacedBackup() const { return m_replacedBackup; }
+
+    // Writes the document to `path`. A target that exists and is not a regular file (a
+    // folder, a device, a pipe, a link) is refused rather than replaced.
+    bool ExportSettingsDocument(const std::string& path);
     // The copies kept before each save, newest first.
     std::vector<SettingsBackups::Entry> ListBackups() const { return m_backups.List(); }
-    // Keeps the current file as one more backup, then imports the copy at `path`.
-    bool RestoreBackup(const std::string& path);
     // Makes sure a device type known to the layout has a section, taken from the factory copy.
     bool EnsureDeviceDefaults(const std::string& devType);
 
     // Records of a device type and profile (-1 or any index outside Apps: the default
     // profile). Reads return false and leave the record alone when the section is missing;
-    // writes return false and change nothing then.
+    // writes return false and change nothing then, and also when the file cannot be written
+    // (the document holds the file's content again and kSaveFailedMessage is posted).
     bool ReadExpressKeyRecord(const std::string& devType, std::int32_t profile,
                               ExpressKeyRecord* record) const;
     bool WriteExpressKeyRecord(const std::string& devType, std::int32_t profile,
@@ -124,12 +164,25 @@ public:
 private:
     static SettingsDocumentEnv WithDefaults(SettingsDocumentEnv env);
     bool ParseFile(const std::string& path, Json::Value* out) const;
+    // Reads a file offered as a whole document and checks it; the failure says why not.
+    bool ReadOfferedDocument(const std::string& path, Json::Value* out);
+    // Keeps the user file as a backup (whatever the spacing), writes `bytes` over it and makes
+    // `parsed` the document.
+    bool ReplaceDocument(Json::Value parsed, const std::string& bytes);
+    bool Fail(Failure failure, const std::string& text);
+    bool Succeed();
+    // A record's change is saved; when the save fails the document goes back to what the
+    // file holds, the pages are told to show that, and the failure is announced.
+    bool Store();
     // The document's compact text. Device sections unchanged since the last save keep their
     // text, so a change to one record costs the serialising of one section.
     std::string Serialise() const;
     bool ParseUserFile();
     bool FactoryDocument(std::string* bytes, Json::Value* parsed) const;
     bool WriteUserFile(const std::string& bytes);
+    bool KeepBackupNow();
+    // Posts kReplacedMessage for the backup the last replacement kept.
+    void AnnounceReplaced() const;
     const Json::Value* Section(const std::string& devType) const;
     Json::Value* MutableSection(const std::string& devType);
     static const Json::Value& Profile(const Json::Value& section, std::int32_t profile);
@@ -149,4 +202,9 @@ private:
     mutable std::map<std::string, std::string> m_sectionText;
     mutable std::size_t m_lastSize = 0;
     SettingsBackups m_backups;
+    Failure m_failure = Failure::None;
+    std::string m_failureText;
+    std::string m_replacedBackup;
+    // The text of the last save that failed, until one succeeds.
+    std::string m_failedBytes;
 };

@@ -133,6 +133,7 @@ public:
                             Format("【系统错误码:%lu】", static_cast<unsigned long>(rc));
             return result;
         }
+        result.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
         if (rc == CURLE_COULDNT_RESOLVE_HOST || IsConnectFailure(easy.get(), rc)) {
             result.status = "连接服务器失败";
             return result;
@@ -192,6 +193,7 @@ public:
         Curl().easy_setopt(easy.get(), CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000);
         const CURLcode rc = Curl().easy_perform(easy.get());
         if (rc != CURLE_OK) {
+            result.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
             result.status = Format("网络异常,请检查网络设置。%lu", static_cast<unsigned long>(rc));
             return result;
         }

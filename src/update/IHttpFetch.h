@@ -9,6 +9,7 @@ struct HttpFetchResult {
     bool ok = false;
     std::string body;    // UTF-8; empty on failure
     std::string status;  // "Success", or what went wrong, for the log
+    bool timedOut = false;  // the failure was a time-out
 };
 
 class IHttpFetch {

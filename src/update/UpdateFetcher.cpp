@@ -14,7 +14,10 @@ std::unique_ptr<UpdateFetcher> UpdateFetcher::MakeDefault(Clock clock) {
                                            std::move(clock));
 }
 
-std::string UpdateFetcher::Fetch(const std::string& url, CLogFile& log) {
+std::string UpdateFetcher::Fetch(const std::string& url, CLogFile& log, bool* timedOut) {
+    if (timedOut != nullptr) {
+        *timedOut = false;
+    }
     std::string firstStatus;
     if (!m_firstDisabled.load()) {
         const auto started = m_clock();
@@ -36,6 +39,9 @@ std::string UpdateFetcher::Fetch(const std::string& url, CLogFile& log) {
         log.Write(firstStatus);
     }
     log.Write(second.status);
+    if (timedOut != nullptr) {
+        *timedOut = second.timedOut;
+    }
     return {};
 }
 

@@ -31,8 +31,9 @@ public:
     });
 
     // The body from the first client that succeeds; empty, with the failures logged, when
-    // neither does. Safe to call from one thread at a time.
-    std::string Fetch(const std::string& url, CLogFile& log);
+    // neither does (*timedOut then tells whether a time-out ended the last attempt). Safe to
+    // call from one thread at a time.
+    std::string Fetch(const std::string& url, CLogFile& log, bool* timedOut = nullptr);
 
     bool FirstClientDisabled() const { return m_firstDisabled.load(); }
 

@@ -109,7 +109,11 @@ struct FakeProcesses : platform::IProcesses {
     }
     std::int64_t CurrentPid() const override { return 10; }
     bool Start(const std::string&, const std::vector<std::string>&, int*) override { return true; }
-    platform::ShellResult ShellStart(const platform::ShellRequest&) override { return shellResult; }
+    platform::ShellResult ShellStart(const platform::ShellRequest& request) override {
+        shellRequests.push_back(request);
+        return shellResult;
+    }
+    std::vector<platform::ShellRequest> shellRequests;
     bool IsAdministrator() const override { return false; }
     bool Is64BitOs() const override { return true; }
 };
@@ -137,6 +141,40 @@ TEST(SysUtilsTest, ShellStartFailsOnlyWhenDeclinedOrNotFound) {
         processes.shellResult = result;
         EXPECT_EQ(ShellStart(processes, platform::ShellRequest{}), ok);
     }
+}
+
+// A link from outside is opened as a web address or not at all: never as a file, a program,
+// an option of the opener, or elevated.
+TEST(SysUtilsTest, OnlyWebAddressesAreOpened) {
+    const std::pair<const char*, bool> cases[] = {
+        {"https://example.com/run", true},
+        {"HTTP://shop.example/a?b=c#d", true},
+        {"http://", false},
+        {"https:///local/file", false},
+        {"file:///usr/bin/xterm", false},
+        {"/usr/bin/xterm", false},
+        {"run", false},
+        {"https:/example.com/run", false},
+        {"--help https://example.com", false},
+        {"-https://example.com", false},
+        {"javascript://alert(1)", false},
+        {"https://host/a b", false},
+        {"https://host/\n--x", false},
+        {"", false},
+    };
+    for (const auto& [address, opened] : cases) {
+        FakeProcesses processes;
+        EXPECT_EQ(OpenWebAddress(processes, address), opened) << address;
+        ASSERT_EQ(processes.shellRequests.size(), opened ? 1u : 0u) << address;
+        if (opened) {
+            EXPECT_EQ(processes.shellRequests[0].file, address);
+            EXPECT_TRUE(processes.shellRequests[0].parameters.empty());
+            EXPECT_FALSE(processes.shellRequests[0].elevate);
+        }
+    }
+    FakeProcesses refusing;
+    refusing.shellResult = platform::ShellResult::NotFound;
+    EXPECT_FALSE(OpenWebAddress(refusing, "https://example.com/"));
 }
 
 }  // namespace

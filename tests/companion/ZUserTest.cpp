@@ -446,7 +446,7 @@ TEST_F(ZUserTest, QueuedUpdateChecksRunOnTheWorkerAndAnswerOnTheHub) {
         const std::string version = request.target == "/new.xml" ? "1.0.0.2" : "1.0.0.1";
         return LocalHttpServer::Response{
             200, "<u><Header Version=\"" + version +
-                     "\" LowestVersion=\"1.0.0.0\"/><SetupPackURL URL=\"http://127.0.0.1/s.run\"/>"
+                     "\" LowestVersion=\"1.0.0.0\"/><SetupPackURL URL=\"https://127.0.0.1/s.run\"/>"
                      "<UpdateDescribeList/></u>"};
     });
     auto fetcher = update::UpdateFetcher::MakeDefault();
@@ -468,7 +468,7 @@ TEST_F(ZUserTest, QueuedUpdateChecksRunOnTheWorkerAndAnswerOnTheHub) {
     ASSERT_TRUE(loop.RunUntil([&] { return recorder.names.size() == 2; }));
     EXPECT_EQ(recorder.names, (std::vector<std::string>{"AppNeedUpdate", "AppNotNeedUpdate"}));
     EXPECT_EQ(recorder.payloads[0]["SenderID"].asInt64(), 77);
-    EXPECT_EQ(recorder.payloads[0]["DownURL"].asString(), "http://127.0.0.1/s.run");
+    EXPECT_EQ(recorder.payloads[0]["DownURL"].asString(), "https://127.0.0.1/s.run");
     EXPECT_EQ(recorder.payloads[1], Json::Value(0));
 }
 

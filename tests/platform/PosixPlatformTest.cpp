@@ -18,6 +18,7 @@
 #include "platform/posix/PosixNamedMutexes.h"
 #include "platform/posix/PosixProcesses.h"
 #include "support/TempDir.h"
+#include "support/WaitUntil.h"
 
 namespace {
 
@@ -214,6 +215,64 @@ TEST_F(PosixPlatformTest, AnElevatedStartCountsOnlyOnceTheProgramRunsAndGetsTheU
     EXPECT_NE(env.find("TABLET_IPC_DIR=" + (dir / "ipc") + "\n"), std::string::npos) << env;
     EXPECT_NE(env.find("XDG_CONFIG_HOME=" + (dir / "cfg") + "\n"), std::string::npos) << env;
     EXPECT_EQ(env.find("SOME_TOKEN"), std::string::npos) << env;
+}
+
+// Runs one test in another working folder.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const std::string& path) : m_old(std::filesystem::current_path()) {
+        std::filesystem::current_path(path);
+    }
+    ~ScopedWorkingFolder() { std::filesystem::current_path(m_old); }
+
+private:
+    std::filesystem::path m_old;
+};
+
+// A link from a downloaded picture is handed to the desktop's opener as its one argument. The
+// working folder holds a program that the address names when read as a relative path, and an
+// opener of its own: neither may ever run.
+TEST_F(PosixPlatformTest, AnAddressGoesToTheOpenerAndIsNeverRunAsAProgram) {
+    const std::string bin = dir / "bin";
+    const std::string work = dir / "work";
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(work + "/https:/example.com");
+    const std::string trap = "#!/bin/sh\n: > \"" + (dir / "ran") + "\"\n";
+    ASSERT_TRUE(WriteWholeFile(work + "/https:/example.com/run", trap));
+    ASSERT_TRUE(WriteWholeFile(work + "/xdg-open", trap));
+    ASSERT_TRUE(WriteWholeFile(bin + "/xdg-open",
+                               "#!/bin/sh\n"
+                               "printf '%s\\n' \"$#\" \"$@\" > \"$0.part\"\n"
+                               "mv \"$0.part\" \"" + (dir / "opened") + "\"\n"));
+    for (const std::string& file :
+         {work + "/https:/example.com/run", work + "/xdg-open", bin + "/xdg-open"}) {
+        std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    }
+    ScopedWorkingFolder inWork(work);
+    platform::posix::PosixProcesses processes;
+    platform::ShellRequest request;
+    request.file = "https://example.com/run";
+    {
+        ScopedEnv searchPath("PATH", bin + ":/usr/bin:/bin");
+        EXPECT_EQ(processes.ShellStart(request), platform::ShellResult::Started);
+        ASSERT_TRUE(WaitUntil([&] { return FileExists(dir / "opened"); },
+                              std::chrono::seconds(10)));
+        std::string opened;
+        ASSERT_TRUE(ReadWholeFile(dir / "opened", &opened));
+        EXPECT_EQ(opened, "1\nhttps://example.com/run\n");
+
+        // A path is taken only whole, never below the working folder.
+        platform::ShellRequest relative;
+        relative.file = "https:/example.com/run";
+        EXPECT_EQ(processes.ShellStart(relative), platform::ShellResult::NotFound);
+    }
+    {
+        // Nor is the opener looked for there through a relative search path entry.
+        ScopedEnv searchPath("PATH", ".:bin");
+        EXPECT_EQ(processes.ShellStart(request), platform::ShellResult::NotFound);
+    }
+    // Anything started would have ended long ago: the opener above has.
+    EXPECT_FALSE(FileExists(dir / "ran"));
 }
 
 // Switches LC_CTYPE for one test; false when the locale is not installed here.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "pressure/PressureCurveStore.h"
 #include "settings/DocumentTestSupport.h"
 
@@ -43,11 +45,28 @@ TEST_F(CurveStoreTest, SaveStoresTheDraggedPointsThroughTheWritePath) {
     EXPECT_FALSE(SavePressureCurve(*document, 8191, 0, 200, {{1, 1}, {2, 2}}));
 }
 
-TEST_F(CurveStoreTest, ResetWritesTheDefaultOfTheDevice) {
+TEST_F(CurveStoreTest, ResetWritesTheDefaultOfTheDeviceAndKeepsTheShapedCurveFirst) {
+    ASSERT_TRUE(SavePressureCurve(*document, 8191, 200, 200, {{19, 19}, {177, 179}}));
+    Posted();
+    now += 3;  // at once: a plain save keeps at most one backup a minute
     ASSERT_TRUE(ResetPressureCurve(*document, 8191));
     EXPECT_EQ(CurveOf(Pen()), (CurvePoints{819, 819, 7289, 7371}));
     EXPECT_EQ(SavedSection()["Ctr0X"].asInt(), 819);
-    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged"}));
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"SettingsReplaced", "UIConfigChanged"}));
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(document->LastReplacedBackup(), &kept));
+    EXPECT_EQ(ParseOrNull(kept)["VT640W"]["Ctr1Y"].asInt(), 7330) << "the shaped curve";
+}
+
+TEST_F(CurveStoreTest, ResetChangesNothingWhenTheShapedCurveCannotBeKept) {
+    ASSERT_TRUE(SavePressureCurve(*document, 8191, 200, 200, {{19, 19}, {177, 179}}));
+    Posted();
+    std::filesystem::remove_all(dir / "data/Backup");
+    ASSERT_TRUE(WriteWholeFile(dir / "data/Backup", "in the way"));
+    EXPECT_FALSE(ResetPressureCurve(*document, 8191));
+    EXPECT_EQ(CurveOf(Pen()), (CurvePoints{778, 778, 7249, 7330}));
+    EXPECT_EQ(SavedSection()["Ctr1Y"].asInt(), 7330);
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"ConfigSaveFailed"}));
 }
 
 TEST_F(CurveStoreTest, ApplicationProfilesKeepTheirOwnCurve) {

@@ -120,7 +120,7 @@ TEST_F(SavedTextTest, EveryChangeIsSavedAsTheOldWriterWritesTheWholeDocument) {
     // A document replaced from outside: nothing of the old texts survives.
     Json::Value imported = doc->Document();
     imported["VT640W"]["MouseSpeed"] = 14;
-    imported["ZZ"] = Json::Value("tail");
+    imported["ZZ"]["Tail"] = "tail";  // a section of another computer's tablet
     const std::string path = dir / "import.ek";
     ASSERT_TRUE(WriteWholeFile(path, OldWriter(imported)));
     ASSERT_TRUE(doc->ImportSettingsDocument(path));

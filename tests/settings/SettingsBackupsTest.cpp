@@ -10,20 +10,24 @@
 
 namespace {
 
+const char kNumberZero[] = R"({"VT1060": {"MouseSpeed": 100}})";
+
 class SettingsBackupsTest : public ::testing::Test, protected DocumentTestBase {
 protected:
-    // Saves a document whose only content is the number `n`.
+    // An ordinary save of a record that carries the number `n` (as the mouse speed 100 + n).
     void SaveNumber(ZSettingsDocument& doc, int n) {
-        const std::string path = dir / ("import" + std::to_string(n) + ".dt");
-        ASSERT_TRUE(WriteWholeFile(path, R"({"VT1060": {"Saved": )" + std::to_string(n) + "}}"));
-        ASSERT_TRUE(doc.ImportSettingsDocument(path));
+        PenRecord pen;
+        ASSERT_TRUE(doc.ReadPenRecord("VT1060", -1, &pen));
+        pen.mouseSpeed = 100 + n;
+        ASSERT_TRUE(doc.WritePenRecord("VT1060", -1, pen));
     }
 
     static int NumberIn(const std::string& path) {
         std::string text;
         ReadWholeFile(path, &text);
         const Json::Value value = ParseOrNull(text);
-        return value["VT1060"]["Saved"].isInt() ? value["VT1060"]["Saved"].asInt() : -1;
+        return value["VT1060"]["MouseSpeed"].isInt() ? value["VT1060"]["MouseSpeed"].asInt() - 100
+                                                     : -1;
     }
 
     std::vector<int> BackedUpNumbers(const ZSettingsDocument& doc) {
@@ -46,7 +50,7 @@ protected:
 };
 
 TEST_F(SettingsBackupsTest, EverySaveKeepsThePreviousFileAtMostOnceAMinuteAndTheNewestTwenty) {
-    PutUserFile(R"({"VT1060": {"Saved": 0}})");
+    PutUserFile(kNumberZero);
     auto doc = Make();
     ASSERT_TRUE(doc->LoadSettingsDocument());
     EXPECT_TRUE(doc->ListBackups().empty()) << "loading keeps nothing";
@@ -79,7 +83,7 @@ TEST_F(SettingsBackupsTest, EverySaveKeepsThePreviousFileAtMostOnceAMinuteAndThe
 }
 
 TEST_F(SettingsBackupsTest, AClockThatGoesBackNeverLeavesMoreThanTwentyOrLosesTheNewest) {
-    PutUserFile(R"({"VT1060": {"Saved": 0}})");
+    PutUserFile(kNumberZero);
     auto doc = Make();
     ASSERT_TRUE(doc->LoadSettingsDocument());
     for (int n = 1; n <= 25; ++n) {
@@ -94,7 +98,7 @@ TEST_F(SettingsBackupsTest, AClockThatGoesBackNeverLeavesMoreThanTwentyOrLosesTh
 }
 
 TEST_F(SettingsBackupsTest, ForeignAndBrokenFilesInTheFolderAreLeftAlone) {
-    PutUserFile(R"({"VT1060": {"Saved": 0}})");
+    PutUserFile(kNumberZero);
     const std::string folder = dir / "data/Backup";
     CreateFolders(folder);
     const std::vector<std::string> foreign = {"notes.txt", "EKeySetting-2026.dt",
@@ -123,7 +127,7 @@ TEST_F(SettingsBackupsTest, ForeignAndBrokenFilesInTheFolderAreLeftAlone) {
 }
 
 TEST_F(SettingsBackupsTest, RestoreBringsBackTheChosenCopyAndKeepsTheReplacedOne) {
-    PutUserFile(R"({"VT1060": {"Saved": 0}})");
+    PutUserFile(kNumberZero);
     auto doc = Make();
     ASSERT_TRUE(doc->LoadSettingsDocument());
     now += 60;
@@ -137,15 +141,90 @@ TEST_F(SettingsBackupsTest, RestoreBringsBackTheChosenCopyAndKeepsTheReplacedOne
 
     ASSERT_TRUE(doc->RestoreBackup(before[1].path));
     EXPECT_EQ(NumberIn(UserFile()), 0);
-    EXPECT_EQ(doc->Document()["VT1060"]["Saved"].asInt(), 0);
+    EXPECT_EQ(doc->Document()["VT1060"]["MouseSpeed"].asInt(), 100);
     EXPECT_EQ(BackedUpNumbers(*doc), (std::vector<int>{2, 1, 0})) << "the replaced file is kept";
-    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
 
     // A corrupt copy fails like any import and leaves the document alone.
     const std::string corrupt = dir / "data/Backup/EKeySetting-20260101-000000.dt";
     ASSERT_TRUE(WriteWholeFile(corrupt, "{\"VT1060\": "));
     EXPECT_FALSE(doc->RestoreBackup(corrupt));
     EXPECT_EQ(NumberIn(UserFile()), 0);
+}
+
+struct ReplacingOperation {
+    const char* what;
+    std::function<bool(ZSettingsDocument&, const std::string& folder)> run;
+};
+
+const ReplacingOperation kReplacing[] = {
+    {"import",
+     [](ZSettingsDocument& doc, const std::string& folder) {
+         WriteWholeFile(folder + "/other.ek", R"({"VT1060": {"MouseSpeed": 5}})");
+         return doc.ImportSettingsDocument(folder + "/other.ek");
+     }},
+    {"reset", [](ZSettingsDocument& doc, const std::string&) { return doc.ResetSettingsDocument(); }},
+    {"restore",
+     [](ZSettingsDocument& doc, const std::string&) {
+         return doc.RestoreBackup(doc.ListBackups().back().path);
+     }},
+    {"removing a profile",
+     [](ZSettingsDocument& doc, const std::string&) {
+         return doc.RemoveProfile("VT1060", "/usr/bin/inkpad") >= 0;
+     }},
+    {"a page's defaults", [](ZSettingsDocument& doc,
+                             const std::string&) { return doc.KeepBackupBeforeReplace(); }},
+};
+
+// A save keeps at most one copy a minute; an operation that replaces the settings right after
+// a save must still leave the saved state in a backup, or the save is lost for good.
+TEST_F(SettingsBackupsTest, EveryOperationThatReplacesTheSettingsKeepsThemFirst) {
+    PutUserFile(R"({"VT1060": {"MouseSpeed": 100, "Apps": [{"AppPath": "/usr/bin/inkpad"}]}})");
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    SaveNumber(*doc, 1);  // keeps the loaded file: the spacing starts now
+    int number = 1;
+    for (const ReplacingOperation& op : kReplacing) {
+        SCOPED_TRACE(op.what);
+        if (doc->ListProfiles("VT1060").empty()) {
+            ASSERT_TRUE(doc->AddProfile("VT1060", "/usr/bin/inkpad") >= 0);
+        }
+        now += 5;
+        SaveNumber(*doc, ++number);  // within the minute: this save keeps nothing
+        ASSERT_EQ(NumberIn(UserFile()), number);
+        const std::size_t kept = doc->ListBackups().size();
+        now += 5;
+        ASSERT_TRUE(op.run(*doc, dir.Path())) << doc->LastFailureText();
+        ASSERT_EQ(doc->ListBackups().size(), kept + 1);
+        EXPECT_EQ(NumberIn(doc->LastReplacedBackup()), number) << "the saved state is kept";
+        EXPECT_EQ(NumberIn(doc->ListBackups().front().path), number);
+    }
+}
+
+TEST_F(SettingsBackupsTest, WhenTheReplacedFileCannotBeKeptNothingIsReplaced) {
+    PutUserFile(R"({"VT1060": {"MouseSpeed": 107, "Apps": [{"AppPath": "/usr/bin/inkpad"}]}})");
+    // A file where the backup folder belongs: no copy can be made.
+    ASSERT_TRUE(WriteWholeFile(dir / "data/Backup", "in the way"));
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    const std::string before = UserFileText();
+    const Json::Value docBefore = doc->Document();
+    for (const ReplacingOperation& op : kReplacing) {
+        if (std::string(op.what) == "restore") {
+            continue;  // there is no copy to restore
+        }
+        SCOPED_TRACE(op.what);
+        Posted();
+        EXPECT_FALSE(op.run(*doc, dir.Path()));
+        EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::BackupFailed);
+        EXPECT_EQ(UserFileText(), before);
+        EXPECT_EQ(doc->Document(), docBefore);
+        const std::vector<std::string> posted = Posted();
+        EXPECT_EQ(std::count(posted.begin(), posted.end(), "UIConfigChanged"), 0);
+    }
+    // An ordinary save still goes through: its backup is a courtesy, not a condition.
+    SaveNumber(*doc, 8);
+    EXPECT_EQ(NumberIn(UserFile()), 8);
 }
 
 TEST(SettingsBackupsNames, OnlyNamesOfTheBackupPatternCarryATime) {

@@ -3,6 +3,11 @@
 #include <algorithm>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "DocumentTestSupport.h"
 #include "settings/ZConfigReloadRelay.h"
@@ -89,24 +94,107 @@ TEST_F(SettingsDocumentTest, ASaveReplacesTheFileWholeAndLeavesNoTemporaryFile) 
     EXPECT_EQ(ParseOrNull(text)["VT1060"]["Apps"][0]["Ctr1Y"].asInt(), 4242);
 }
 
-TEST_F(SettingsDocumentTest, AFailedWriteIsLoggedAndTheChangeStaysInMemory) {
-    writer = [](const std::string&, const std::string&) { return false; };
+// A write the disk refuses is never shown as done: the caller hears of it, the document goes
+// back to what the file holds, the pages are told to show that, and the driver is not asked
+// to reload a change that is not there.
+TEST_F(SettingsDocumentTest, AFailedSaveIsReportedAndTheDocumentGoesBackToTheFile) {
+    bool failing = false;
+    writer = [&failing](const std::string& path, const std::string& bytes) {
+        if (failing) {
+            errno = ENOSPC;
+            return false;
+        }
+        return WriteFileAtomic(path, bytes);
+    };
     PutUserFile(factory);
     auto doc = Make();
     ASSERT_TRUE(doc->LoadSettingsDocument());
     device.type = "VT1060";
+    failing = true;
     MappingRecord mapping;
     ASSERT_TRUE(doc->ReadCurrentMappingRecord(&mapping));
     mapping.rotateAngle = 180;
-    EXPECT_TRUE(doc->WriteCurrentMappingRecord(mapping));
-    ASSERT_EQ(logLines.size(), 1u);
-    EXPECT_EQ(logLines[0], "Write EKeySetting.dt fail:" + UserFile());
+    EXPECT_FALSE(doc->WriteCurrentMappingRecord(mapping));
+    EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::WriteFailed);
+    EXPECT_EQ(doc->LastFailureText(),
+              "cannot write " + UserFile() + ": " + std::strerror(ENOSPC));
+    EXPECT_EQ(logLines.back(), "Write EKeySetting.dt fail:" + UserFile());
     EXPECT_EQ(UserFileText(), factory);
     MappingRecord back;
     ASSERT_TRUE(doc->ReadCurrentMappingRecord(&back));
-    EXPECT_EQ(back.rotateAngle, 180);
+    EXPECT_EQ(back.rotateAngle, 0) << "what the file holds";
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"DevConfigChanged", "ConfigSaveFailed"}));
+    EXPECT_TRUE(driver.sent.empty());
+
+    // The same write failing again (a page that writes when it reloads) is not announced
+    // again, or the two would chase each other; another change is.
+    EXPECT_FALSE(doc->WriteCurrentMappingRecord(mapping));
+    EXPECT_TRUE(Posted().empty());
+    PenRecord pen;
+    ASSERT_TRUE(doc->ReadCurrentPenRecord(&pen));
+    pen.mouseSpeed = 13;
+    EXPECT_FALSE(doc->WriteCurrentPenRecord(pen));
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"DevConfigChanged", "ConfigSaveFailed"}));
+    EXPECT_EQ(doc->AddProfile("VT1060", "/usr/bin/new"), -1);
+    EXPECT_EQ(doc->FindProfile("VT1060", "/usr/bin/new"), -1);
+    EXPECT_EQ(doc->RemoveProfile("VT1060", "/usr/bin/inkpad"), -1);
+    EXPECT_GE(doc->FindProfile("VT1060", "/usr/bin/inkpad"), 0);
+    Posted();
+
+    // Whole replacements fail the same way and leave everything as it was.
+    const std::string before = Compact(doc->Document());
+    ASSERT_TRUE(WriteWholeFile(dir / "other.ek", R"({"VT1060": {"MouseSpeed": 4}})"));
+    EXPECT_FALSE(doc->ImportSettingsDocument(dir / "other.ek"));
+    EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::WriteFailed);
+    EXPECT_FALSE(doc->ResetSettingsDocument());
+    EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::WriteFailed);
+    EXPECT_EQ(Compact(doc->Document()), before);
+    EXPECT_EQ(UserFileText(), factory);
+    EXPECT_TRUE(Posted().empty()) << "their callers report them";
+
     EXPECT_FALSE(doc->ExportSettingsDocument(dir / "out.ek"));
+    EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::WriteFailed);
     EXPECT_EQ(logLines.back(), "Export EKeySetting.dt fail:" + (dir / "out.ek"));
+
+    // Once the disk takes writes again, the next change is saved and announced as usual.
+    failing = false;
+    EXPECT_TRUE(doc->WriteCurrentMappingRecord(mapping));
+    EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::None);
+    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(ParseOrNull(UserFileText())["VT1060"]["RotateAngle"].asInt(), 180);
+}
+
+// An export replaces an earlier export, never something else that has the chosen name.
+TEST_F(SettingsDocumentTest, ExportRefusesATargetThatIsNoRegularFile) {
+    PutUserFile(factory);
+    auto doc = Make();
+    ASSERT_TRUE(doc->LoadSettingsDocument());
+    ASSERT_TRUE(WriteWholeFile(dir / "kept.txt", "someone's file"));
+    ASSERT_EQ(::symlink((dir / "kept.txt").c_str(), (dir / "link.ek").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "nowhere").c_str(), (dir / "dangling.ek").c_str()), 0);
+    ASSERT_EQ(::mkfifo((dir / "pipe.ek").c_str(), 0600), 0);
+    CreateFolders(dir / "folder.ek");
+    for (const char* name : {"link.ek", "dangling.ek", "pipe.ek", "folder.ek"}) {
+        SCOPED_TRACE(name);
+        struct stat before {};
+        ASSERT_EQ(::lstat((dir / name).c_str(), &before), 0);
+        EXPECT_FALSE(doc->ExportSettingsDocument(dir / name));
+        EXPECT_EQ(doc->LastFailure(), ZSettingsDocument::Failure::NotARegularFile);
+        EXPECT_NE(doc->LastFailureText().find("is not a regular file"), std::string::npos);
+        struct stat after {};
+        ASSERT_EQ(::lstat((dir / name).c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(ReadText(dir / "kept.txt"), "someone's file");
+    EXPECT_FALSE(FileExists(dir / "nowhere"));
+
+    // An earlier export is replaced, and a new name is made.
+    ASSERT_TRUE(WriteWholeFile(dir / "earlier.ek", "{}"));
+    for (const char* name : {"earlier.ek", "new.ek"}) {
+        EXPECT_TRUE(doc->ExportSettingsDocument(dir / name)) << name;
+        EXPECT_EQ(ReadText(dir / name), Compact(doc->Document())) << name;
+    }
 }
 
 TEST_F(SettingsDocumentTest, ImportRefusesAnythingButAJsonObjectAndKeepsTheDocument) {
@@ -146,7 +234,7 @@ TEST_F(SettingsDocumentTest, ExportThenImportCarriesTheDocumentAndAnnouncesIt) {
     EXPECT_EQ(Compact(doc->Document()), exported);
     EXPECT_EQ(UserFileText(), exported);
     EXPECT_EQ(device.index, -1);
-    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
 }
 
 // A count in an imported file must not keep the interface busy: every read of the records
@@ -175,7 +263,7 @@ TEST_F(SettingsDocumentTest, ResetWritesTheFactoryCopyBackAndReloadsIt) {
     ASSERT_TRUE(doc->ResetSettingsDocument());
     EXPECT_EQ(UserFileText(), factory);
     EXPECT_FALSE(doc->Document().isMember("T"));
-    EXPECT_EQ(Posted(), std::vector<std::string>{"UIConfigChanged"});
+    EXPECT_EQ(Posted(), (std::vector<std::string>{"UIConfigChanged", "SettingsReplaced"}));
 
     PutUserFile(R"({"T":{"MouseSpeed":4}})");
     ASSERT_TRUE(doc->ReloadSettingsDocument());
@@ -307,7 +395,7 @@ TEST_F(SettingsDocumentTest, CurrentDeviceWritesAnnounceTheChangeAndExplicitOnes
     EXPECT_TRUE(Posted().empty());
 }
 
-TEST_F(SettingsDocumentTest, ACalibrationThatCannotBeSavedKeepsTheOldOneAndPostsNothing) {
+TEST_F(SettingsDocumentTest, ACalibrationThatCannotBeSavedKeepsTheOldOneAndIsReported) {
     PutUserFile(factory);
     auto doc = Make();
     ASSERT_TRUE(doc->LoadSettingsDocument());
@@ -323,7 +411,9 @@ TEST_F(SettingsDocumentTest, ACalibrationThatCannotBeSavedKeepsTheOldOneAndPosts
     std::vector<std::int32_t> calibration;
     ASSERT_TRUE(failing->ReadCalibration("VT640W", &calibration));
     EXPECT_EQ(calibration, (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_TRUE(Posted().empty());
+    const std::vector<std::string> posted = Posted();
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "UIConfigChanged"), 0);
+    EXPECT_EQ(std::count(posted.begin(), posted.end(), "ConfigSaveFailed"), 2);
     EXPECT_EQ(UserFileText(), before);
 }
 

@@ -6,8 +6,19 @@
 #include <QApplication>
 #include <QTest>
 
+#include <QLabel>
+
+#include <cstdlib>
+
 #include "app/CmdMsgHub.h"
+#include "app/SysUtils.h"
+#include "driver/DriverStatus.h"
+#include "settings/DataPackStatus.h"
+#include "settings/DeviceCaps.h"
+#include "settings/DeviceLayout.h"
 #include "settings/JsonFile.h"
+#include "support/TempDir.h"
+#include "ui/controls/UiText.h"
 #include "ui/pages/disconnected/ZDisconnectedPage.h"
 
 namespace {
@@ -109,6 +120,62 @@ TEST_F(DisconnectedPageTest, TheDownloadedListIsTakenOnEveryUpdateAndAClickOpens
     EXPECT_EQ(page.CurrentPicture(), "/pics/c.jpg");
     QTest::mouseClick(picture, Qt::LeftButton);
     EXPECT_EQ(opened.back(), "https://shop.example/c");
+}
+
+// The program folder's data pack missing or cut short: the page says so, with the file, where
+// it would otherwise say that the running driver reports no device.
+TEST_F(DisconnectedPageTest, AMissingOrTruncatedDataPackIsToldInsteadOfNoDevice) {
+    const char* program = std::getenv("TABLET_PROGRAM_DIR");
+    ASSERT_NE(program, nullptr);
+    std::string shipped;
+    ASSERT_TRUE(ReadWholeFile(std::string(program) + "/data.rs", &shipped));
+    ZCapabilityTable::ScopedInstance caps;
+    ZLayoutTable::ScopedInstance layouts;
+    struct Case {
+        const char* what;
+        bool missing;
+        const char* source;
+    };
+    const Case cases[] = {{"missing", true, "数据包缺失："},
+                          {"truncated", false, "数据包已损坏："}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        if (!c.missing) {
+            ASSERT_TRUE(WriteWholeFile(folder / "data.rs", shipped.substr(0, shipped.size() / 3)));
+        }
+        ASSERT_FALSE(LoadDeviceTables(folder.Path()));
+        ZDisconnectedPage page(nullptr, std::make_unique<AdCarousel>(Config(), "US", false));
+        page.show();
+        SendCmdMsg("DriverStateChanged", DriverStatus{DriverState::Running}.ToJson());
+        QApplication::processEvents();
+        auto* driver = page.findChild<QLabel*>("ZDisconnectedPage_CLabelUI_DriverState");
+        auto* pack = page.findChild<QLabel*>("ZDisconnectedPage_CLabelUI_DataPackState");
+        ASSERT_NE(pack, nullptr);
+        EXPECT_TRUE(pack->isVisible());
+        EXPECT_EQ(pack->text(), UiText::Tr(c.source) + " " +
+                                    QString::fromStdString(folder / "data.rs"));
+        EXPECT_FALSE(driver->isVisible()) << driver->text().toStdString();
+
+        // A driver that cannot start is still told, above the pack.
+        DriverStatus failed{DriverState::StartFailed, StartFailure::Missing};
+        SendCmdMsg("DriverStateChanged", failed.ToJson());
+        QApplication::processEvents();
+        EXPECT_TRUE(driver->isVisible());
+        EXPECT_TRUE(pack->isVisible());
+    }
+
+    // A sound pack: the driver's own line, and no pack line.
+    TempDir folder;
+    ASSERT_TRUE(WriteWholeFile(folder / "data.rs", shipped));
+    ASSERT_TRUE(LoadDeviceTables(folder.Path()));
+    ZDisconnectedPage page(nullptr, std::make_unique<AdCarousel>(Config(), "US", false));
+    page.show();
+    SendCmdMsg("DriverStateChanged", DriverStatus{DriverState::Running}.ToJson());
+    QApplication::processEvents();
+    EXPECT_FALSE(page.findChild<QLabel*>("ZDisconnectedPage_CLabelUI_DataPackState")->isVisible());
+    EXPECT_EQ(page.findChild<QLabel*>("ZDisconnectedPage_CLabelUI_DriverState")->text(),
+              UiText::Tr("驱动程序正在运行，但未报告任何设备"));
 }
 
 }  // namespace

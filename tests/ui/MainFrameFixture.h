@@ -190,6 +190,7 @@ protected:
         services.adPictures = [this] { return adPictures; };
         services.openAddress = [this](const std::string& address) { opened.push_back(address); };
         services.system.hotKey = &hotKeys;
+        services.undoReplace = [this] { ++undos; };
         window = std::make_unique<ZMainFrame2>(std::move(services));
         window->Create();
         if (showNow) {
@@ -232,6 +233,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> runningApps;
     QString browsed;
     RecordingHotKeys hotKeys;
+    int undos = 0;
     std::unique_ptr<ZMainFrame2> window;
 };
 

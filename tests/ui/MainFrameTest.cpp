@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -327,6 +328,91 @@ TEST_F(MainFrameTest, ProfilesComeAndGoThroughTheHub) {
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{4});
 }
 
+// An import, a restore or a reset (from the system page or the command line) replaces the
+// profiles; the application list follows the message that announces it.
+TEST_F(MainFrameTest, TheApplicationListFollowsAReplacedDocument) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    auto* combo = Find<QComboBox>("CComboUI_AppList");
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->count(), 1);
+
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita", "/usr/bin/gimp"};
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    loop.RunPending();
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->currentIndex(), 0);
+
+    SetCurrentProfileIndex(1);  // gimp chosen
+    loop.RunPending();
+    profiles.apps["VELTRA_T860W"] = {"/usr/bin/krita"};
+    PostCmdMsg("DevConfigChanged", Json::Value(0));
+    loop.RunPending();
+    EXPECT_EQ(combo->count(), 2);
+    EXPECT_EQ(CurrentProfileIndex(), -1) << "the chosen profile is gone";
+    EXPECT_EQ(combo->currentIndex(), 0);
+}
+
+TEST_F(MainFrameTest, AChangeThatCannotBeSavedIsSaidWithoutBlockingTheWindow) {
+    PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: No space left"));
+    loop.RunPending();
+    auto* box = Find<QMessageBox>("ZMainFrame2_SaveFailed");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->text(), "The settings could not be saved");
+    EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: No space left");
+    EXPECT_FALSE(box->accessibleName().isEmpty());
+
+    PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: Read-only"));
+    loop.RunPending();
+    EXPECT_EQ(window->findChildren<QMessageBox*>("ZMainFrame2_SaveFailed").size(), 1);
+    EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: Read-only");
+    box->close();
+}
+
+// The bar only shows the core's offer; its button (mouse or keyboard) asks for the undo.
+TEST_F(MainFrameTest, TheUndoBarShowsWhileTheOfferLastsAndItsButtonUndoes) {
+    Connect(ShippedDevice("VELTRA_T860W"));
+    auto* bar = Find<QWidget>("ZMainFrame2_UndoBar");
+    auto* undo = Find<QPushButton>("ZMainFrame2_CButtonUI_Undo");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(undo, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+
+    PostCmdMsg("UndoOfferChanged", Json::Value(true));
+    loop.RunPending();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(Find<QLabel>("ZMainFrame2_CLabelUI_SettingsReplaced")->text(), "Settings replaced.");
+    EXPECT_EQ(undo->text(), "Undo");
+    // In the bottom bar, beside the device's name: it covers no control of a page.
+    const auto* bottom = Find<QWidget>("ZMainFrame2_BottomBar");
+    const auto* name = Find<QWidget>("CLableUI_MyDev");
+    const QRect inside = bar->geometry();
+    EXPECT_TRUE(bottom->geometry().contains(inside));
+    EXPECT_FALSE(QRect(name->mapTo(window.get(), QPoint(0, 0)), name->size())
+                     .intersects(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())));
+    EXPECT_GE(inside.width(), bar->sizeHint().width()) << "the text is not cut";
+
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(undos, 1);
+    undo->setFocus();
+    QTest::keyClick(undo, Qt::Key_Space);
+    EXPECT_EQ(undos, 2);
+
+    // It follows the window's size, down to the smallest, and goes when the offer ends.
+    for (const QSize size : {QSize(1300, 800), QSize(1000, 600)}) {
+        window->resize(size);
+        QApplication::processEvents();
+        EXPECT_TRUE(bottom->geometry().contains(bar->geometry())) << size.width();
+        EXPECT_FALSE(QRect(name->mapTo(window.get(), QPoint(0, 0)), name->size())
+                         .intersects(QRect(bar->mapTo(window.get(), QPoint(0, 0)), bar->size())))
+            << size.width();
+    }
+    PostCmdMsg("UndoOfferChanged", Json::Value(false));
+    loop.RunPending();
+    EXPECT_FALSE(bar->isVisible());
+}
+
 TEST_F(MainFrameTest, KeyEditorFloatsOverThePagesAndADisconnectHidesItWithoutACommit) {
     Connect(ShippedDevice("VELTRA_T860W"));
     // Made with the first page that can open it.
@@ -434,21 +520,112 @@ TEST_F(MainFrameTest, AnUpdateOfferIsDownloadedOverHttpsAndHandedToTheDesktop) {
     EXPECT_FALSE(dialog->isVisible());
 }
 
-TEST_F(MainFrameTest, AnInstallerAddressThatIsNotHttpsEndsOnTheFailurePage) {
+TEST_F(MainFrameTest, AnInstallerAddressThatIsNotHttpsIsNotOffered) {
     update::CurlInstallerTransfer curl;
     transfer.inner = &curl;
     Json::Value offer;
     offer["DownURL"] = "http://127.0.0.1:9/setup.deb";
+    offer["Version"] = "9.0.0.0";
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    EXPECT_EQ(window->UpdateDialog(), nullptr);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        EXPECT_FALSE(widget->objectName() == "ZUpdateDlg" && widget->isVisible());
+    }
+}
+
+// A finished download is not replaced by a later offer of its version: the dialog comes back
+// on "Install now?" and OK installs what is there. A download is given up on with Cancel or
+// the close button, without a question, and leaves no partial file.
+TEST_F(MainFrameTest, ALaterOfferKeepsTheFinishedDownloadAndADownloadCanBeGivenUp) {
+    const std::string installer(64 * 1024, 'I');
+    LocalHttpsServer server(
+        [&](const std::string&, std::size_t) {
+            LocalHttpsServer::Response response;
+            response.body = installer;
+            return response;
+        },
+        dir / "server.pem");
+    update::CurlInstallerTransfer curl({server.CertificateFile()});
+    transfer.inner = &curl;
+    Json::Value offer;
+    offer["DownURL"] = server.Url("/dl/tablet-2.deb");
+    offer["DownSize"] = static_cast<Json::Int64>(installer.size());
+    offer["Version"] = "2.0.0.0";
     PostCmdMsg("AppNeedUpdate", offer);
     loop.RunPending();
     ZUpdateDlg* dialog = window->UpdateDialog();
     ASSERT_NE(dialog, nullptr);
+    const auto runUntilPage = [&](int page) {
+        return WaitUntil([&] {
+            loop.RunPending();
+            return dialog->CurrentPage() == page;
+        });
+    };
     QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
-    EXPECT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(runUntilPage(ZUpdateDlg::kInstallPage));
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_NotInstall"), Qt::LeftButton);
+    EXPECT_FALSE(dialog->isVisible());
+
+    // The next check offers the same version, then an older one: "Install now?" stays.
+    for (const char* version : {"2.0.0.0", "1.9.0.0"}) {
+        offer["Version"] = version;
+        PostCmdMsg("AppNeedUpdate", offer);
         loop.RunPending();
-        return dialog->CurrentPage() == ZUpdateDlg::kFailedPage;
-    }));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(dialog->CurrentPage(), ZUpdateDlg::kInstallPage) << version;
+    }
+    QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Install"), Qt::LeftButton);
+    EXPECT_EQ(installed, std::vector<std::string>{dir / "installers/tablet-2.deb"});
+    EXPECT_EQ(server.Targets().size(), 1u) << "OK installed; nothing was downloaded again";
+
+    // A newer version is offered; its download hangs and is given up on, first with Cancel,
+    // then with the close button. (The server answers one connection at a time: each hanging
+    // download gets a server of its own.)
+    const std::string partial = dir / "installers/tablet-3.deb.temp";
+    int round = 0;
+    for (const char* button : {"ZUpdateDlg_ButtonUI_CancelDownload", "ButtonUI_Close"}) {
+        SCOPED_TRACE(button);
+        LocalHttpsServer hanging(
+            [&](const std::string&, std::size_t) {
+                LocalHttpsServer::Response response;
+                response.body = installer;
+                response.cutAfter = 1024;
+                response.hang = true;
+                return response;
+            },
+            dir / ("hanging" + std::to_string(++round) + ".pem"));
+        update::CurlTransferSettings settings{hanging.CertificateFile()};
+        settings.stallSeconds = 3600;  // only the cancel can end this download in time
+        update::CurlInstallerTransfer hangingCurl(settings);
+        transfer.inner = &hangingCurl;
+        offer["DownURL"] = hanging.Url("/dl/tablet-3.deb");
+        offer["Version"] = "3.0.0.0";
+        PostCmdMsg("AppNeedUpdate", offer);
+        loop.RunPending();
+        ASSERT_EQ(dialog->CurrentPage(), ZUpdateDlg::kOfferPage);
+        QTest::mouseClick(VisibleButton(dialog, "ZUpdateDlg_ButtonUI_Update"), Qt::LeftButton);
+        ASSERT_EQ(dialog->CurrentPage(), ZUpdateDlg::kDownloadPage);
+        ASSERT_TRUE(WaitUntil([&] { return !hanging.Targets().empty(); }));
+        QTest::mouseClick(VisibleButton(dialog, button), Qt::LeftButton);
+        EXPECT_FALSE(dialog->isVisible()) << "closed without a question";
+        EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+        EXPECT_TRUE(WaitUntil([&] {
+            loop.RunPending();
+            return !FileExists(partial);
+        }));
+        EXPECT_FALSE(FileExists(dir / "installers/tablet-3.deb"));
+        loop.RunPending();
+        EXPECT_NE(dialog->CurrentPage(), ZUpdateDlg::kFailedPage);
+        transfer.inner = &curl;
+    }
+    // The installer of version 2 was not touched by the downloads given up on.
+    EXPECT_TRUE(FileExists(dir / "installers/tablet-2.deb"));
+
     // A disconnected device closes the dialog.
+    PostCmdMsg("AppNeedUpdate", offer);
+    loop.RunPending();
+    EXPECT_TRUE(dialog->isVisible());
     PostCmdMsg("DevDisConnected");
     loop.RunPending();
     EXPECT_FALSE(dialog->isVisible());

@@ -12,6 +12,9 @@
 #include <QTabletEvent>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -361,6 +364,70 @@ TEST_F(PenPageTest, DraggingACurvePointStoresItAndResetRestoresTheDefault) {
     EXPECT_EQ(Saved()["Ctr1Y"].asInt(), 7371);
     EXPECT_EQ(editor->Editor().Points(), (CurvePixels{{19, 19}, {177, 179}}));
     EXPECT_EQ(Reloads(before), 1);
+    // The shaped curve was replaced whole, so it was kept first, however soon after its save.
+    std::string kept;
+    ASSERT_TRUE(ReadWholeFile(bridge->Document().LastReplacedBackup(), &kept));
+    Json::Value keptDoc;
+    ASSERT_TRUE(ParseJsonText(kept, &keptDoc));
+    EXPECT_EQ(keptDoc[kDevice]["Ctr1X"].asInt(), static_cast<int>(150 * (8191.0F / 200.0F)));
+}
+
+// Files of this process are limited to a size below the settings document's while it lives:
+// every save fails as on a full disk, whoever runs the test.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_before;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_before{};
+    void (*m_handler)(int) = nullptr;
+};
+
+TEST_F(PenPageTest, AChangeTheDiskRefusesIsReportedAndThePageShowsWhatIsOnDisk) {
+    EditDocument([](PenRecord* pen) {
+        pen->winInk = 0;
+        pen->mouseMode = 1;
+    });
+    const Json::Value before = Saved();
+    auto* option = Find<QCheckBox>("COptionUI_WindowsInk");
+    ASSERT_NE(option, nullptr);
+    const std::size_t from = RecordSize();
+    {
+        FileSizeLimit full(1024);
+        QTest::mouseClick(option, Qt::LeftButton);
+        Settle();
+    }
+    EXPECT_FALSE(option->isChecked()) << "the page shows what the file holds";
+    EXPECT_EQ(Saved(), before);
+    EXPECT_EQ(Reloads(from), 0) << "the driver is not asked to read a change that is not there";
+    ASSERT_EQ(names.Count("ConfigSaveFailed"), 1);
+    for (const auto& [name, payload] : names.messages) {
+        if (name == "ConfigSaveFailed") {
+            EXPECT_NE(payload.asString().find("cannot write"), std::string::npos)
+                << payload.asString();
+        }
+    }
+    PenRecord pen;
+    ASSERT_TRUE(bridge->Document().ReadCurrentPenRecord(&pen));
+    EXPECT_EQ(pen.winInk, 0);
+
+    // With room again the same click is saved as usual.
+    names.messages.clear();
+    QTest::mouseClick(option, Qt::LeftButton);
+    Settle();
+    EXPECT_TRUE(option->isChecked());
+    EXPECT_TRUE(Saved()["WinInk"].asBool());
+    EXPECT_EQ(names.Count("ConfigSaveFailed"), 0);
 }
 
 TEST_F(PenPageTest, AStoredCurveWithoutItsSecondPointIsReplacedOnReload) {

@@ -121,6 +121,10 @@ protected:
         };
         documentEnv.log = [](const std::string&) {};
         documentEnv.clock = [this] { return now; };
+        // The device types of this fixture's catalogue: an import must hold one of them.
+        documentEnv.hasLayout = [](const std::string& type) {
+            return type == "Factory" || type == "Imported";
+        };
         document = std::make_unique<ZSettingsDocument>(documentEnv, driver, device);
         document->LoadSettingsDocument();
         // The core's connect-time duties (a one-language device switches the program), heard
@@ -367,6 +371,7 @@ TEST_F(SysSettingPageTest, ImportOfAGoodAndACorruptFileAndReset) {
     WriteWholeFile(dir / "good.ek", "{\"Imported\": {\"Value\": 2}}");
     WriteWholeFile(dir / "corrupt.ek", "{\"Imported\": ");
     WriteWholeFile(dir / "array.ek", "[1, 2]");
+    WriteWholeFile(dir / "foreign.ek", "{\"hello\": \"world\"}");
     auto* load = Find<QPushButton>("ZSysSettingPage_CButtonUI_LoadConfig");
 
     chosenFile = QString::fromStdString(dir / "good.ek");
@@ -377,7 +382,7 @@ TEST_F(SysSettingPageTest, ImportOfAGoodAndACorruptFileAndReset) {
     EXPECT_NE(std::find(posted.names.begin(), posted.names.end(), "DevConfigChanged"),
               posted.names.end());
 
-    for (const char* bad : {"corrupt.ek", "array.ek", "none.ek"}) {
+    for (const char* bad : {"corrupt.ek", "array.ek", "foreign.ek", "none.ek"}) {
         chosenFile = QString::fromStdString(dir / bad);
         QTest::mouseClick(load, Qt::LeftButton);
         EXPECT_TRUE(
@@ -455,6 +460,41 @@ TEST_F(SysSettingPageTest, FirmwareTextAndTheDisplayToolBox) {
     EXPECT_EQ(started[0].first, "/opt/veltra/DisplaySettings");
     EXPECT_EQ(started[0].second,
               "Json={\\@BrandName\\@:\\@Veltra\\@,\\@LangName\\@:\\@English\\@}JsonEnd");
+}
+
+// The About tab's update line: "the latest version" only after a check that found it so; a
+// check that learnt nothing says why, and a brand without an update address says so at once.
+TEST_F(SysSettingPageTest, TheAboutTabSaysTheLatestVersionOnlyAfterACheckThatSucceeded) {
+    Build();
+    auto* line = Find<QLabel>("ZSysSettingPage_CLabelUI_NoNewVersion");
+    // The shipped brand configuration names no update address.
+    EXPECT_EQ(line->text(), "No update address is configured");
+    EXPECT_TRUE(Find<QPushButton>("ZSysSettingPage_CButtonUI_CheckUpdata")->isHidden());
+    const auto failed = [](const char* reason) {
+        Json::Value payload(Json::objectValue);
+        payload["SenderID"] = 0;
+        payload["ControlParam"] = "SILENCE";
+        payload["Reason"] = reason;
+        return payload;
+    };
+    struct Case {
+        const char* message;
+        Json::Value payload;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"AppUpdateCheckFailed", failed("TimedOut"), "The update check timed out"},
+        {"AppNotNeedUpdate", Json::Value(0), "You are using the latest version"},
+        {"AppUpdateCheckFailed", failed("Unreachable"), "Failed to connect to the server"},
+        {"AppUpdateCheckFailed", failed("BadManifest"), "The update check failed"},
+        {"AppUpdateCheckFailed", failed("NoAddress"), "No update address is configured"},
+        {"AppNeedUpdate", failed(""), ""},
+    };
+    for (const Case& c : cases) {
+        PostCmdMsg(c.message, c.payload);
+        loop.RunPending();
+        EXPECT_EQ(line->text().toStdString(), c.text) << c.message;
+    }
 }
 
 TEST_F(SysSettingPageTest, HiddenWordsWithABufferThatNeverPassesThirteen) {

@@ -282,31 +282,34 @@ TEST(ZUpdateObjTest, ReportsOnItsWorkerAndRemembersThePath) {
     std::mutex lock;
     std::vector<int> percents;
     std::string finished;
-    int failures = 0;
+    std::vector<std::uint64_t> failures;
     CLogFile log;
     update::ZUpdateObj::Events events;
-    events.progress = [&](int p) {
+    events.progress = [&](std::uint64_t, int p) {
         std::lock_guard<std::mutex> guard(lock);
         percents.push_back(p);
     };
-    events.finished = [&](const std::string& path) {
+    events.finished = [&](std::uint64_t, const std::string& path) {
         std::lock_guard<std::mutex> guard(lock);
         finished = path;
     };
-    events.failed = [&] {
+    events.failed = [&](std::uint64_t id) {
         std::lock_guard<std::mutex> guard(lock);
-        ++failures;
+        failures.push_back(id);
     };
     update::ZUpdateObj obj(dir.Path(), transfer, log, events);
     transfer.fail = true;
-    ASSERT_TRUE(obj.Start("https://h/a/tool.deb", 0));
+    const std::uint64_t first = obj.Start("https://h/a/tool.deb", 0);
+    ASSERT_NE(first, 0u);
     ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard<std::mutex> guard(lock);
-        return failures == 1;
+        return failures.size() == 1;
     }));
+    EXPECT_EQ(failures[0], first) << "the report names its download";
     EXPECT_EQ(obj.FilePath(), "");
     transfer.fail = false;
-    ASSERT_TRUE(obj.Start("https://h/a/tool.deb", 300));
+    const std::uint64_t second = obj.Start("https://h/a/tool.deb", 300);
+    EXPECT_NE(second, first);
     ASSERT_TRUE(WaitUntil([&] {
         std::lock_guard<std::mutex> guard(lock);
         return !finished.empty();

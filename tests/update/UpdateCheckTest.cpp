@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <clocale>
 #include <optional>
@@ -46,7 +48,7 @@ std::string Manifest(const std::string& version, const std::string& lowest,
                      const std::string& regions = "", bool withDescriptions = true) {
     return "<?xml version=\"1.0\"?>\n<UpdateInfo><Header Version=\"" + version +
            "\" LowestVersion=\"" + lowest +
-           "\" UpdateType=\"0\"/><SetupPackURL URL=\"http://127.0.0.1/Setup_" + version +
+           "\" UpdateType=\"0\"/><SetupPackURL URL=\"https://127.0.0.1/Setup_" + version +
            ".run\" Size=\"100\"/>" + regions +
            (withDescriptions
                 ? "<UpdateDescribeList><Describe Value=\"notes\"/></UpdateDescribeList>"
@@ -75,6 +77,7 @@ protected:
         settings.runningVersion = running;
         settings.programPath = "/opt/tablet/TabletSettings";
         settings.regionCode = region;
+        settings.installerFolder = installers;
         ZUpdateCheck check(settings, *fetcher, log);
         const UpdateOutcome outcome = check.Run(ZUpdateCheck::MakeWorkItem(sender, control).value);
         loop.RunPending();
@@ -91,6 +94,7 @@ protected:
     platform::ManualMainLoop loop;
     Recorder recorder;
     TempDir dir;
+    std::string installers;  // none unless a test sets one
     CLogFile log;
     FakeClock clock;
     std::unique_ptr<UpdateFetcher> fetcher = UpdateFetcher::MakeDefault(clock.Function());
@@ -105,6 +109,7 @@ struct ServedCase {
     const char* running;
     const char* region;
     std::optional<std::string> message;  // nullopt: nothing is posted
+    const char* reason = nullptr;        // of "AppUpdateCheckFailed"
     friend void PrintTo(const ServedCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -122,6 +127,10 @@ TEST_P(UpdateCheckServedTest, PostsTheExpectedResult) {
     ASSERT_EQ(recorder.names, std::vector<std::string>{*c.message});
     if (*c.message == "AppNotNeedUpdate") {
         EXPECT_EQ(recorder.payloads[0], Json::Value(0));
+    }
+    if (c.reason != nullptr) {
+        EXPECT_EQ(recorder.payloads[0]["Reason"].asString(), c.reason);
+        EXPECT_EQ(recorder.payloads[0]["SenderID"].asLargestInt(), 4242);
     }
 }
 
@@ -157,13 +166,23 @@ INSTANTIATE_TEST_SUITE_P(
         ServedCase{"NoUpdateIgnoresRegions",
                    Manifest("1.0.0.0", "1.0.0.0", "<ValidRegion><Region>CN</Region></ValidRegion>"),
                    "1.0.0.0", "US", "AppNotNeedUpdate"},
+        // A check that learnt nothing says so instead of "no update".
         ServedCase{"NoDescriptionList", Manifest("9.0.0.0", "1.0.0.0", "", false), "1.0.0.0", "US",
-                   "AppNotNeedUpdate"},
-        ServedCase{"EmptyBody", "", "1.0.0.0", "US", "AppNotNeedUpdate"},
+                   "AppUpdateCheckFailed", kBadManifest},
+        ServedCase{"EmptyBody", "", "1.0.0.0", "US", "AppUpdateCheckFailed", kUnreachable},
         ServedCase{"NotXml", "Service temporarily unavailable", "1.0.0.0", "US",
-                   "AppNotNeedUpdate"},
+                   "AppUpdateCheckFailed", kBadManifest},
         ServedCase{"RunningVersionUnknown", Manifest("9.0.0.0", "1.0.0.0"), "", "US",
-                   "AppNotNeedUpdate"}),
+                   "AppUpdateCheckFailed", kBadManifest},
+        // An installer that could be altered on its way is not offered at all.
+        ServedCase{"InstallerOverHttp",
+                   "<U><Header Version=\"2.0.0.0\" LowestVersion=\"1.0.0.0\"/>"
+                   "<SetupPackURL URL=\"http://127.0.0.1/Setup.run\"/><UpdateDescribeList/></U>",
+                   "1.0.0.0", "US", "AppUpdateCheckFailed", kBadManifest},
+        ServedCase{"InstallerAddressNamesNoFile",
+                   "<U><Header Version=\"2.0.0.0\" LowestVersion=\"1.0.0.0\"/>"
+                   "<SetupPackURL URL=\"https://127.0.0.1/\"/><UpdateDescribeList/></U>",
+                   "1.0.0.0", "US", "AppUpdateCheckFailed", kBadManifest}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckTest, NeedUpdateCarriesTheCommandSenderAndPackageAddress) {
@@ -174,10 +193,11 @@ TEST_F(UpdateCheckTest, NeedUpdateCarriesTheCommandSenderAndPackageAddress) {
     const Json::Value& payload = recorder.payloads[0];
     EXPECT_EQ(payload["SenderID"].asLargestInt(), 0x7ffd12345678);
     EXPECT_EQ(payload["ControlParam"].asString(), "SILENCE");
-    EXPECT_EQ(payload["DownURL"].asString(), "http://127.0.0.1/Setup_1.2.10.0.run");
+    EXPECT_EQ(payload["DownURL"].asString(), "https://127.0.0.1/Setup_1.2.10.0.run");
     // The installer's size from the manifest, so the download can be checked against it.
     EXPECT_EQ(payload["DownSize"].asLargestInt(), 100);
-    EXPECT_EQ(payload.size(), 4u);
+    EXPECT_EQ(payload["Version"].asString(), "1.2.10.0");
+    EXPECT_EQ(payload.size(), 5u);
 }
 
 TEST_F(UpdateCheckTest, LogsAddressBodyVersionsAndUpdateType) {
@@ -202,21 +222,21 @@ TEST_F(UpdateCheckTest, RunningVersionDefaultsToTheBuiltVersion) {
     EXPECT_EQ(recorder.names, (std::vector<std::string>{"AppNotNeedUpdate", "AppNeedUpdate"}));
 }
 
-TEST_F(UpdateCheckTest, UnreachableServerMeansNoUpdate) {
+TEST_F(UpdateCheckTest, UnreachableServerIsAFailedCheck) {
     RefusingPort port;
-    EXPECT_EQ(Check(port.Url("/update.xml"), "1.0.0.0"), UpdateOutcome::NoUpdate);
-    ASSERT_EQ(recorder.names, std::vector<std::string>{"AppNotNeedUpdate"});
-    EXPECT_EQ(recorder.payloads[0], Json::Value(0));
+    EXPECT_EQ(Check(port.Url("/update.xml"), "1.0.0.0"), UpdateOutcome::Failed);
+    ASSERT_EQ(recorder.names, std::vector<std::string>{"AppUpdateCheckFailed"});
+    EXPECT_EQ(recorder.payloads[0]["Reason"].asString(), kUnreachable);
     const std::string text = LogText();
     EXPECT_NE(text.find("连接服务器失败\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("网络异常,请检查网络设置。7\r\n"), std::string::npos) << text;
     EXPECT_FALSE(fetcher->FirstClientDisabled()) << "the refusal came at once";
 }
 
-TEST_F(UpdateCheckTest, ServerErrorFromBothClientsIsLoggedAndMeansNoUpdate) {
+TEST_F(UpdateCheckTest, ServerErrorFromBothClientsIsLoggedAndIsAFailedCheck) {
     LocalHttpServer server(LocalHttpServer::Always({404, "<html/>", "text/html"}));
     Check(server.Url("/missing.xml"), "1.0.0.0");
-    EXPECT_EQ(recorder.names, std::vector<std::string>{"AppNotNeedUpdate"});
+    EXPECT_EQ(recorder.names, std::vector<std::string>{"AppUpdateCheckFailed"});
     EXPECT_EQ(server.Requests().size(), 2u) << "both clients were tried";
     const std::string text = LogText();
     EXPECT_NE(text.find("请求状态错误：404l\r\n"), std::string::npos) << text;
@@ -226,8 +246,8 @@ TEST_F(UpdateCheckTest, ServerErrorFromBothClientsIsLoggedAndMeansNoUpdate) {
 TEST_F(UpdateCheckTest, OnlyHttpAddressesAreFetched) {
     // A manifest that would offer an update, reachable only through another scheme.
     WriteWholeFile(dir / "update.xml", Manifest("9.0.0.0", "1.0.0.0"));
-    EXPECT_EQ(Check("file://" + (dir / "update.xml"), "1.0.0.0"), UpdateOutcome::NoUpdate);
-    EXPECT_EQ(recorder.names, std::vector<std::string>{"AppNotNeedUpdate"});
+    EXPECT_EQ(Check("file://" + (dir / "update.xml"), "1.0.0.0"), UpdateOutcome::Failed);
+    EXPECT_EQ(recorder.names, std::vector<std::string>{"AppUpdateCheckFailed"});
     EXPECT_NE(LogText().find("Url格式错误"), std::string::npos);
 }
 
@@ -285,6 +305,128 @@ TEST_F(UpdateCheckTest, ASlowSuccessDoesNotDisableTheFirstClient) {
     Check(server.Url("/u.xml"), "1.0.0.0");
     EXPECT_EQ(server.Requests().size(), 1u);
     EXPECT_FALSE(fetcher->FirstClientDisabled());
+}
+
+TEST_F(UpdateCheckTest, NoAddressIsAFailedCheckWithoutAFetch) {
+    for (const char* address : {"", "   "}) {
+        recorder.names.clear();
+        recorder.payloads.clear();
+        EXPECT_EQ(Check(address, "1.0.0.0", "US", 7, "SILENCE"), UpdateOutcome::Failed);
+        ASSERT_EQ(recorder.names, std::vector<std::string>{"AppUpdateCheckFailed"});
+        EXPECT_EQ(recorder.payloads[0]["Reason"].asString(), kNoUpdateAddress);
+        EXPECT_EQ(recorder.payloads[0]["ControlParam"].asString(), "SILENCE");
+    }
+    EXPECT_NE(LogText().find("no update address"), std::string::npos);
+}
+
+// Stands in for an HTTP client: fails, by a time-out or otherwise.
+struct FailingFetch : IHttpFetch {
+    bool timedOut = false;
+    HttpFetchResult Get(const std::string&) override {
+        HttpFetchResult result;
+        result.status = timedOut ? "timed out" : "refused";
+        result.timedOut = timedOut;
+        return result;
+    }
+};
+
+TEST_F(UpdateCheckTest, ATimeOutIsToldFromOtherFailures) {
+    struct Case {
+        bool firstTimesOut, secondTimesOut;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {false, false, kUnreachable},
+        {false, true, kTimedOut},
+        {true, true, kTimedOut},
+        {true, false, kUnreachable},  // the last answer counts
+    };
+    for (const Case& c : cases) {
+        auto first = std::make_unique<FailingFetch>();
+        first->timedOut = c.firstTimesOut;
+        auto second = std::make_unique<FailingFetch>();
+        second->timedOut = c.secondTimesOut;
+        fetcher = std::make_unique<UpdateFetcher>(std::move(first), std::move(second),
+                                                  clock.Function());
+        recorder.names.clear();
+        recorder.payloads.clear();
+        EXPECT_EQ(Check("https://updates.example/u.xml", "1.0.0.0"), UpdateOutcome::Failed);
+        ASSERT_EQ(recorder.names, std::vector<std::string>{"AppUpdateCheckFailed"});
+        EXPECT_EQ(recorder.payloads[0]["Reason"].asString(), c.reason)
+            << c.firstTimesOut << c.secondTimesOut;
+    }
+}
+
+// Installers of versions a later check has left behind are removed; only after a check that
+// succeeded, and never the one on offer, a download in progress or anything not a file.
+TEST_F(UpdateCheckTest, InstallersOfEarlierVersionsAreRemovedAfterASucceededCheck) {
+    installers = dir / "installers";
+    CreateFolders(installers + "/folder");
+    TempDir outside;
+    WriteWholeFile(outside / "kept.txt", "not ours");
+    const auto plant = [&] {
+        WriteWholeFile(installers + "/Setup_1.0.0.0.run", "old");
+        WriteWholeFile(installers + "/Setup_2.0.0.0.run", "new");
+        WriteWholeFile(installers + "/Setup_2.0.0.0.run.temp", "half");
+        ::unlink((installers + "/link").c_str());
+        ASSERT_EQ(::symlink((outside / "kept.txt").c_str(), (installers + "/link").c_str()), 0);
+    };
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        bool oldKept, newKept;
+    };
+    const Case cases[] = {
+        {"failed check", "", 500, true, true},
+        {"unreadable manifest", "<html/>", 200, true, true},
+        {"update offered", Manifest("2.0.0.0", "1.0.0.0"), 200, false, true},
+        {"already the latest", Manifest("2.0.0.0", "1.0.0.0"), 200, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        plant();
+        LocalHttpServer server(LocalHttpServer::Always({c.status, c.body}));
+        const bool latest = std::string(c.what) == "already the latest";
+        Check(server.Url("/u.xml"), latest ? "2.0.0.0" : "1.0.0.0");
+        EXPECT_EQ(FileExists(installers + "/Setup_1.0.0.0.run"), c.oldKept);
+        EXPECT_EQ(FileExists(installers + "/Setup_2.0.0.0.run"), c.newKept);
+        EXPECT_TRUE(FileExists(installers + "/Setup_2.0.0.0.run.temp"));
+        EXPECT_TRUE(FolderExists(installers + "/folder"));
+        EXPECT_TRUE(FileExists(outside / "kept.txt"));
+    }
+}
+
+TEST(UpdateResultTextTest, TheSettingsPageSaysTheLatestVersionOnlyAfterASucceededCheck) {
+    const auto failed = [](const char* reason) {
+        Json::Value payload(Json::objectValue);
+        payload["SenderID"] = 1;
+        if (reason != nullptr) {
+            payload["Reason"] = reason;
+        }
+        return payload;
+    };
+    struct Case {
+        std::string message;
+        Json::Value payload;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"AppNotNeedUpdate", Json::Value(0), "软件已是最新版本"},
+        {"AppNeedUpdate", failed(nullptr), ""},
+        {"AppUpdateCheckFailed", failed(kNoUpdateAddress), "未配置更新地址"},
+        {"AppUpdateCheckFailed", failed(kUnreachable), "连接服务器失败"},
+        {"AppUpdateCheckFailed", failed(kTimedOut), "检查更新超时"},
+        {"AppUpdateCheckFailed", failed(kBadManifest), "检查更新失败"},
+        {"AppUpdateCheckFailed", failed(nullptr), "检查更新失败"},
+        {"AppUpdateCheckFailed", Json::Value("odd"), "检查更新失败"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(UpdateResultText(c.message, c.payload), c.text) << c.message;
+    }
+    EXPECT_EQ(UpdateIdleText(""), "未配置更新地址");
+    EXPECT_EQ(UpdateIdleText(" "), "未配置更新地址");
+    EXPECT_EQ(UpdateIdleText("https://updates.example/u.xml"), "");
 }
 
 TEST(CurlHttpClientsTest, FirstClientSendsItsHeaderBlockWithSpacesRemovedFromTheAddress) {

@@ -33,7 +33,8 @@ std::string FindInPath(const std::string& program) {
     while (start <= dirs.size()) {
         const std::size_t end = dirs.find(':', start);
         const std::string dir = dirs.substr(start, end == std::string::npos ? end : end - start);
-        if (!dir.empty()) {
+        // A relative entry would find programs in whatever folder the program was started in.
+        if (!dir.empty() && dir.front() == '/') {
             const std::string candidate = dir + "/" + program;
             if (access(candidate.c_str(), X_OK) == 0) {
                 return candidate;
@@ -243,12 +244,20 @@ ShellResult PosixProcesses::ShellStart(const ShellRequest& request) {
     if (request.elevate) {
         return StartElevated(request, params);
     }
-    if (IsExecutableFile(request.file)) {
-        return Start(request.file, params) ? ShellResult::Started : ShellResult::Failed;
-    }
+    // An address goes to the desktop's opener as it is and is never taken for a path: as one,
+    // "https://host/run" would name "https:/host/run" below the working folder. Paths are
+    // taken only whole, for the same reason.
     const bool isAddress = request.file.find("://") != std::string::npos;
-    if (!isAddress && !std::filesystem::exists(request.file)) {
-        return ShellResult::NotFound;
+    if (!isAddress) {
+        if (request.file.empty() || request.file.front() != '/') {
+            return ShellResult::NotFound;
+        }
+        if (IsExecutableFile(request.file)) {
+            return Start(request.file, params) ? ShellResult::Started : ShellResult::Failed;
+        }
+        if (!std::filesystem::exists(request.file)) {
+            return ShellResult::NotFound;
+        }
     }
     const std::string opener = FindInPath("xdg-open");
     if (opener.empty()) {

@@ -14,7 +14,7 @@
 #include "settings/AppConfig.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiText.h"
-#include "update/ZUpdateObj.h"
+#include "update/ZUpdateSession.h"
 
 namespace {
 
@@ -45,32 +45,13 @@ ZUpdateDlg::ZUpdateDlg(UpdateDlgServices services, QWidget* parent)
     : ZBaseDialog(parent), m_services(std::move(services)) {
     setObjectName("ZUpdateDlg");
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint | Qt::Tool);
-    std::weak_ptr<bool> alive = m_alive;
-    platform::IMainLoop& loop = m_services.loop;
-    // The reports come on the download's worker; they reach the dialog on the interface
-    // thread, and not at all once the dialog is gone.
-    const auto onLoop = [alive, &loop](std::function<void()> fn) {
-        loop.Post([alive, fn = std::move(fn)] {
-            if (!alive.expired()) {
-                fn();
-            }
-        });
-    };
-    update::ZUpdateObj::Events events;
-    events.progress = [this, onLoop](int percent) {
-        onLoop([this, percent] { OnProgress(percent); });
-    };
-    events.finished = [this, onLoop](const std::string&) {
-        onLoop([this] { ShowPage(kInstallPage); });
-    };
-    events.failed = [this, onLoop] { onLoop([this] { ShowPage(kFailedPage); }); };
-    m_obj = std::make_unique<update::ZUpdateObj>(m_services.folder, m_services.transfer,
-                                                 m_services.log, std::move(events));
+    m_session = std::make_unique<update::ZUpdateSession>(
+        m_services.loop, m_services.folder, m_services.transfer, m_services.log,
+        [this] { Refresh(); });
 }
 
 ZUpdateDlg::~ZUpdateDlg() {
-    m_alive.reset();
-    m_obj.reset();  // cancels and waits for the worker
+    m_session.reset();  // cancels and waits for the worker
 }
 
 QWidget* ZUpdateDlg::CreateUI() {
@@ -152,6 +133,13 @@ QWidget* ZUpdateDlg::CreateUI() {
     m_progressText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     progressRow->addWidget(m_progressText);
     downloading->addLayout(progressRow);
+    auto* cancelRow = new QHBoxLayout;
+    cancelRow->addStretch(1);
+    auto* cancelDownload =
+        Button(downloading->parentWidget(), "ZUpdateDlg_ButtonUI_CancelDownload", "取消", false);
+    cancelRow->addWidget(cancelDownload);
+    downloading->addLayout(cancelRow);
+    connect(cancelDownload, &QPushButton::clicked, this, [this] { done(kClosedByButton); });
 
     auto* install = page("下载完成，是否立即安装？", "ZUpdateDlg_CLabelUI_Install");
     auto [doInstall, notInstall] =
@@ -182,16 +170,19 @@ void ZUpdateDlg::InitWindow() {
 }
 
 void ZUpdateDlg::ShowUpdate(const std::string& url, std::int64_t expectedSize) {
-    m_url = url;
-    m_size = expectedSize;
+    update::UpdateOffer offer;
+    offer.url = url;
+    offer.size = expectedSize;
+    ShowUpdate(offer);
+}
+
+void ZUpdateDlg::ShowUpdate(const update::UpdateOffer& offer) {
     if (!m_created) {
         Create();
         m_created = true;
     }
-    // A download in progress keeps its page; otherwise the offer is made again.
-    if (CurrentPage() != kDownloadPage) {
-        ShowPage(kOfferPage);
-    }
+    m_session->Offer(offer);
+    Refresh();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
         move(screen->geometry().right() + 1 - 510, area.bottom() + 1 - 228);
@@ -201,14 +192,14 @@ void ZUpdateDlg::ShowUpdate(const std::string& url, std::int64_t expectedSize) {
 }
 
 void ZUpdateDlg::StartDownload() {
-    OnProgress(0);
-    ShowPage(kDownloadPage);
-    m_obj->Start(m_url, m_size);
+    m_session->StartDownload();
+    Refresh();
 }
 
 void ZUpdateDlg::Install() {
-    const std::string path = m_obj->FilePath();
-    if (path.empty() || !FileExists(path)) {
+    const std::string path = m_session->InstallerToOpen();
+    if (path.empty()) {
+        Refresh();  // the file has gone: the offer is made again
         return;
     }
     if (m_services.openFile) {
@@ -217,13 +208,19 @@ void ZUpdateDlg::Install() {
     done(1);
 }
 
-void ZUpdateDlg::OnProgress(int percent) {
-    m_progress->setValue(percent);
-    m_progressText->setText(QString::number(percent) + "%");
+void ZUpdateDlg::done(int result) {
+    m_session->CancelDownload();
+    ZBaseDialog::done(result);
 }
 
-void ZUpdateDlg::ShowPage(Page page) {
-    m_pages->setCurrentIndex(page);
+void ZUpdateDlg::Refresh() {
+    if (m_pages == nullptr) {
+        return;
+    }
+    const int percent = m_session->Percent();
+    m_progress->setValue(percent);
+    m_progressText->setText(QString::number(percent) + "%");
+    m_pages->setCurrentIndex(static_cast<int>(m_session->Step()));
 }
 
 int ZUpdateDlg::CurrentPage() const {
@@ -235,18 +232,20 @@ int ZUpdateDlg::ProgressPercent() const {
 }
 
 std::string ZUpdateDlg::DownloadedFile() const {
-    return m_obj->FilePath();
+    return m_session->DownloadedFile();
 }
 
 void ZUpdateDlg::OnCmdMsg(const std::string& name, const Json::Value&) {
     if (name == "MsgType_Exit") {
-        m_obj->Cancel();
+        m_session->CancelDownload();
         if (isVisible()) {
             done(kClosedByButton);
         }
     } else if (name == "DevDisConnected") {
+        // Unplugging a tablet has nothing to do with the download: the window goes, the
+        // download goes on, and the next offer finds it.
         if (isVisible()) {
-            done(kClosedByButton);
+            ZBaseDialog::done(kClosedByButton);
         }
     }
 }

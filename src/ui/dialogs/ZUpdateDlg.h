@@ -1,6 +1,7 @@
-// The update dialog: offers the new version, shows the download's progress, then offers to
-// install what was downloaded; a failed download can be tried again. It sits at the bottom
-// right of the primary screen, above other windows.
+// The update dialog: offers the new version, shows the download's progress (with Cancel),
+// then offers to install what was downloaded; a failed download can be tried again. It sits
+// at the bottom right of the primary screen, above other windows. What it shows is the step
+// of its update session; closing it during a download gives the download up.
 #pragma once
 
 #include <QPointer>
@@ -15,7 +16,8 @@ class IMainLoop;
 }
 namespace update {
 class IInstallerTransfer;
-class ZUpdateObj;
+class ZUpdateSession;
+struct UpdateOffer;
 }  // namespace update
 class CLogFile;
 class QLabel;
@@ -39,12 +41,17 @@ public:
     explicit ZUpdateDlg(UpdateDlgServices services, QWidget* parent = nullptr);
     ~ZUpdateDlg() override;
 
-    // Remembers the address, builds the window once and shows it on the offer page.
+    // Builds the window once and shows it at the step the offer leads to: the offer, or a
+    // download in progress, or an installer of that version already downloaded.
+    void ShowUpdate(const update::UpdateOffer& offer);
     void ShowUpdate(const std::string& url, std::int64_t expectedSize);
 
     void OnCmdMsg(const std::string& name, const Json::Value& payload) override;
 
     int CurrentPage() const;
+    // Closing by any way (close button, Escape, the window manager) during a download
+    // cancels it, without asking.
+    void done(int result) override;
     int ProgressPercent() const;
     std::string DownloadedFile() const;
 
@@ -56,14 +63,11 @@ protected:
 private:
     void StartDownload();
     void Install();
-    void OnProgress(int percent);
-    void ShowPage(Page page);
+    // Shows the session's step and progress.
+    void Refresh();
 
     UpdateDlgServices m_services;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
-    std::unique_ptr<update::ZUpdateObj> m_obj;
-    std::string m_url;
-    std::int64_t m_size = 0;
+    std::unique_ptr<update::ZUpdateSession> m_session;
     bool m_created = false;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_progressText = nullptr;

@@ -38,9 +38,11 @@
 #include "settings/DeviceDisplayName.h"
 #include "settings/DeviceLayout.h"
 #include "settings/EmbeddedResources.h"
+#include "settings/DataPackStatus.h"
 #include "settings/ResourcePack.h"
 #include "settings/ZSettingsDocument.h"
 #include "settings/ZSettingsDriverBridge.h"
+#include "settings/ZUndoOffer.h"
 #include "ui/shell/StartupProbe.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/shell/ZMainFrame2.h"
@@ -213,8 +215,7 @@ std::future<void> COrvexTabletApp::PreloadTables(platform::System& system, std::
         });
     return std::async(policy, [programFolder, sources = std::move(sources)] {
         LoadLanguageTable(sources);
-        LoadCapabilityTable(programFolder);
-        LoadLayoutTable(programFolder);
+        LoadDeviceTables(programFolder);
     });
 }
 
@@ -293,20 +294,27 @@ int COrvexTabletApp::Run() {
                              AppConfig::Instance().GetCustomerCode()},
         SettingsDriverServices{d.loop, d.endpoints, *d.system.processes, tablet});
     DocumentProfiles profiles(bridge.Document());
+    // Whatever replaces the settings (the window, the command line) is offered for undoing.
+    ZUndoOffer undoOffer(bridge.Document(), d.loop);
 
     d.probe.Mark("document");
     // 9. The log, with the version this copy runs.
     AppLog().Open(AppLog().NewLogPath(dataFolder + "/Log"));
     AppLog().Write(std::string("版本号:") + update::kProgramVersion);
+    if (const DataPackProblem& pack = CurrentDataPackProblem(); !pack.Empty()) {
+        AppLog().Write(pack.LogLine());
+    }
 
     d.probe.Mark("log");
     // 10. The companion server link, which also runs the update checks on its worker.
     const AppConfig& brand = AppConfig::Instance();
     std::unique_ptr<update::UpdateFetcher> fetcher = update::UpdateFetcher::MakeDefault();
+    const std::string installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
     update::ZUpdateCheck updateCheck(
         update::UpdateCheckSettings{brand.GetUpdateDescUrl(), update::kProgramVersion,
                                     folders.ExecutablePath(),
-                                    update::RegionCodeFromLocaleName(platform::UserLocaleName())},
+                                    update::RegionCodeFromLocaleName(platform::UserLocaleName()),
+                                    installerFolder},
         *fetcher, AppLog());
     CompanionEndpoints companionTransport(d.endpoints);
     ZUser user(ZUserSettings{brand.GetBrandName(), brand.GetAdUrl(), brand.GetServerUrl(),
@@ -354,10 +362,8 @@ int COrvexTabletApp::Run() {
         return pictures;
     };
     services.openAddress = [&d](const std::string& address) {
-        platform::ShellRequest request;
-        request.file = address;
-        if (!ShellStart(*d.system.processes, request)) {
-            AppLog().Write("cannot open " + address);
+        if (!OpenWebAddress(*d.system.processes, address)) {
+            AppLog().Write("cannot open " + address + " as a web address");
         }
     };
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
@@ -369,11 +375,22 @@ int COrvexTabletApp::Run() {
     system.executablePath = folders.ExecutablePath();
     system.hotKey = &hotKey;
     ZSettingsDocument& document = bridge.Document();
-    system.exportSettings = [&document](const std::string& path, std::string* reason) {
+    // The document says why an operation failed; a file that is no settings document is
+    // named in the user's language, the rest is the system's wording.
+    const auto reasonOf = [&document] {
+        if (document.LastFailure() == ZSettingsDocument::Failure::NotADocument) {
+            const std::string text = document.LastFailureText();
+            const std::size_t colon = text.find(": ");
+            return Translate("文件内容无法识别") +
+                   (colon != std::string::npos ? " (" + text.substr(colon + 2) + ")" : "");
+        }
+        return document.LastFailureText();
+    };
+    system.exportSettings = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.ExportSettingsDocument(path)) {
             return true;
         }
-        *reason = syspage::WriteFailureReason(path);
+        *reason = reasonOf();
         return false;
     };
     system.listBackups = [&document] {
@@ -383,39 +400,33 @@ int COrvexTabletApp::Run() {
         }
         return backups;
     };
-    system.restoreBackup = [&document](const std::string& path, std::string* reason) {
+    system.restoreBackup = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.RestoreBackup(path)) {
             return true;
         }
-        *reason = syspage::ReadFailureReason(path);
-        if (reason->empty()) {
-            *reason = Translate("文件内容无法识别");
-        }
+        *reason = reasonOf();
         return false;
     };
-    system.importSettings = [&document](const std::string& path, std::string* reason) {
+    system.importSettings = [&document, reasonOf](const std::string& path, std::string* reason) {
         if (document.ImportSettingsDocument(path)) {
             return true;
         }
-        *reason = syspage::ReadFailureReason(path);
-        if (reason->empty()) {
-            *reason = Translate("文件内容无法识别");
-        }
+        *reason = reasonOf();
         return false;
     };
-    system.resetSettings = [&document](std::string* reason) {
+    system.resetSettings = [&document, reasonOf](std::string* reason) {
         if (document.ResetSettingsDocument()) {
             return true;
         }
-        *reason = syspage::WriteFailureReason(document.UserFilePath());
+        *reason = reasonOf();
         return false;
     };
     system.queueDiagnose = [&user] { user.QueueDiagnose(); };
     system.checkUpdate = [&user](std::int64_t sender) { user.QueueUpdateCheck(sender, ""); };
     system.openUrl = [&d](const std::string& url) {
-        platform::ShellRequest request;
-        request.file = url;
-        ShellStart(*d.system.processes, request);
+        if (!OpenWebAddress(*d.system.processes, url)) {
+            AppLog().Write("cannot open " + url + " as a web address");
+        }
     };
     system.startProgram = [&d](const std::string& path, const std::string& argument) {
         int error = 0;
@@ -425,7 +436,7 @@ int COrvexTabletApp::Run() {
     };
     update::CurlInstallerTransfer installerTransfer;
     services.installerTransfer = &installerTransfer;
-    services.installerFolder = update::InstallerFolder(folders.Temp(), programFolder);
+    services.installerFolder = installerFolder;
     services.openFile = [&d](const std::string& path) {
         platform::ShellRequest request;
         request.file = path;
@@ -455,6 +466,7 @@ int COrvexTabletApp::Run() {
                                                      : QSystemTrayIcon::isSystemTrayAvailable();
     const bool trayAvailable = services.trayAvailable;
     services.showAtStart = m_showAtStart;
+    services.undoReplace = [&undoOffer] { undoOffer.Undo(); };
     window = std::make_unique<ZMainFrame2>(std::move(services));
     window->Create();
     d.probe.Mark("window");

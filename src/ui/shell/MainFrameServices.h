@@ -77,4 +77,6 @@ struct MainFrameServices {
     std::function<std::vector<std::pair<std::string, std::string>>()> adPictures{};
     // Opens a web address with the desktop's handler.
     std::function<void(const std::string& address)> openAddress{};
+    // Brings back the settings a replacement took away, while the core offers it.
+    std::function<void()> undoReplace{};
 };

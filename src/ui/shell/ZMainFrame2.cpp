@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -16,8 +17,10 @@
 #include "cli/CliRequest.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
+#include "driver/NoDeviceStatus.h"
 #include "settings/AppConfig.h"
 #include "system/ShowHotKey.h"
+#include "settings/ZSettingsDocument.h"
 #include "ui/shell/MainFrameLook.h"
 #include "ui/controls/UiText.h"
 #include "ui/dialogs/ZAppListDlg.h"
@@ -27,7 +30,9 @@
 #include "ui/controls/ZMenuUI.h"
 #include "ui/dialogs/ZScreenCalibrateDlg.h"
 #include "ui/shell/ZTopBar.h"
+#include "ui/shell/ZUndoBar.h"
 #include "ui/dialogs/ZUpdateDlg.h"
+#include "update/ZUpdateSession.h"
 
 namespace {
 
@@ -228,6 +233,7 @@ void ZMainFrame2::changeEvent(QEvent* event) {
 void ZMainFrame2::resizeEvent(QResizeEvent* event) {
     ZBaseDialog::resizeEvent(event);
     PlaceKeyEditor();
+    PlaceUndoBar();
 }
 
 void ZMainFrame2::closeEvent(QCloseEvent* event) {
@@ -330,6 +336,9 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
             SetCurrentProfileIndex(CurrentProfileIndex() - 1);  // stay on the same application
         }
         RefreshAppCombo();
+        if (removed < 0) {
+            return;  // nothing removed (or not saved, which the document has said)
+        }
         PostCmdMsg("ConfigIndexChanged");
         DriverSendCmd(CMD_DRV_ReloadConfig);
     } else if (name == "DevConnected") {
@@ -356,8 +365,15 @@ void ZMainFrame2::OnCmdMsg(const std::string& name, const Json::Value& payload) 
         OfferUpdate(payload);
     } else if (name == "InstallNewVersion") {
         Exit();
-    } else if (name == "MsgType_SkinChanged") {
+    } else if (name == "MsgType_SkinChanged" || name == "DevConfigChanged") {
+        // An import, a restore or a reset (here or from the command line) may bring other
+        // application profiles.
         RefreshAppCombo();
+    } else if (name == "UndoOfferChanged") {
+        m_undoOffered = payload.isBool() && payload.asBool();
+        PlaceUndoBar();
+    } else if (name == ZSettingsDocument::kSaveFailedMessage) {
+        ShowSaveFailure(payload.isString() ? payload.asString() : std::string());
     } else if (name == "DriverStateChanged") {
         UpdateTrayTip();
     } else if (m_overlays) {
@@ -370,10 +386,12 @@ void ZMainFrame2::UpdateTrayTip() {
         return;
     }
     QString tip = QString::fromStdString(AppConfig::Instance().GetBrandName());
-    const DriverStatusText text =
-        DescribeDriverStatus(CurrentDriverStatus(), !CurDevInfo().UUID.empty());
-    if (!text.source.empty()) {
-        tip += "\n" + UiText::Tr(text.source) + QString::fromStdString(text.detail);
+    const NoDeviceStatusText text = DescribeNoDevice(
+        CurrentDriverStatus(), !CurDevInfo().UUID.empty(), CurrentDataPackProblem());
+    for (const DriverStatusText& line : {text.driver, text.pack}) {
+        if (!line.source.empty()) {
+            tip += "\n" + UiText::Tr(line.source) + QString::fromStdString(line.detail);
+        }
     }
     m_tray->setToolTip(tip);
 }
@@ -423,6 +441,31 @@ void ZMainFrame2::RefreshAppCombo(const std::string& selectPath) {
     }
 }
 
+void ZMainFrame2::ShowSaveFailure(const std::string& reason) {
+    auto* box = findChild<QMessageBox*>("ZMainFrame2_SaveFailed");
+    if (box == nullptr) {
+        box = new QMessageBox(QMessageBox::Warning, windowTitle(), {}, QMessageBox::Ok, this);
+        box->setObjectName("ZMainFrame2_SaveFailed");
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+    }
+    box->setText(UiText::Tr("设置未能保存"));
+    box->setInformativeText(QString::fromStdString(reason));
+    UiText::SetAccessibleName(box, "设置未能保存");
+    box->show();
+    box->raise();
+}
+
+void ZMainFrame2::PlaceUndoBar() {
+    if (m_undoBar == nullptr || m_bottomBar == nullptr) {
+        return;  // the content is not built: it asks again when it is
+    }
+    m_undoBar->setVisible(m_undoOffered);
+    if (m_undoOffered) {
+        m_undoBar->Place(m_bottomBar->geometry());
+    }
+}
+
 void ZMainFrame2::ChooseProfile(const std::string& appPath) {
     // A mere choice sends the driver nothing: it reads the profile when the application runs.
     int index = -1;
@@ -466,8 +509,13 @@ void ZMainFrame2::AddApplication() {
 }
 
 void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
-    if (!payload.isObject() || !payload["DownURL"].isString() ||
-        m_services.installerTransfer == nullptr) {
+    if (m_services.installerTransfer == nullptr) {
+        return;
+    }
+    update::UpdateOffer offer;
+    std::string error;
+    if (!update::ReadUpdateOffer(payload, &offer, &error)) {
+        AppLog().Write("Update: not offered: " + error);
         return;
     }
     if (!m_updateDlg) {
@@ -475,7 +523,5 @@ void ZMainFrame2::OfferUpdate(const Json::Value& payload) {
             m_services.loop, *m_services.installerTransfer, AppLog(), m_services.installerFolder,
             m_services.openFile});
     }
-    const Json::Value& size = payload["DownSize"];
-    m_updateDlg->ShowUpdate(payload["DownURL"].asString(),
-                            size.isIntegral() ? size.asLargestInt() : 0);
+    m_updateDlg->ShowUpdate(offer);
 }

@@ -28,6 +28,7 @@ class ZKeyOverlays;
 class ZKeySettingPanel2;
 class ZKeyboardPage;
 class ZScreenCalibrateDlg;
+class ZUndoBar;
 class ZLazyPage;
 class ZLeftBar;
 class ZMenuUI;
@@ -113,6 +114,11 @@ private:
     void OnDevConnected();
     void OnDevDisconnected();
     void RefreshAppCombo(const std::string& selectPath = {});
+    // A change the document could not save: said in a box that does not block the window
+    // (one box, its text replaced by a later failure).
+    void ShowSaveFailure(const std::string& reason);
+    // The offer to undo a replacement of the settings: shown while the core offers it.
+    void PlaceUndoBar();
     void OpenDeviceList();
     void AddApplication();
     void OfferUpdate(const Json::Value& payload);
@@ -155,6 +161,8 @@ private:
     std::unique_ptr<ZUpdateDlg> m_updateDlg;
     QPointer<ZDevListPanel> m_devList;
     ZKeySettingPanel2* m_keyEditor = nullptr;
+    ZUndoBar* m_undoBar = nullptr;
+    bool m_undoOffered = false;
 
     std::unique_ptr<QSystemTrayIcon> m_tray;
     std::unique_ptr<ZMenuUI> m_trayMenu;

@@ -26,6 +26,7 @@
 #include "ui/shell/ZLazyPage.h"
 #include "ui/shell/ZLeftBar.h"
 #include "ui/shell/ZTopBar.h"
+#include "ui/shell/ZUndoBar.h"
 
 int ZMainFrame2::OuterIndex() const { return m_outer != nullptr ? m_outer->currentIndex() : -1; }
 int ZMainFrame2::PageIndex() const { return m_pages != nullptr ? m_pages->currentIndex() : -1; }
@@ -115,11 +116,17 @@ void ZMainFrame2::BuildContent() {
     m_bottomBar = new ZBottomBar(root);
     connect(m_bottomBar, &ZBottomBar::DeviceListClicked, this, &ZMainFrame2::OpenDeviceList);
     column->addWidget(m_bottomBar);
-
+    m_undoBar = new ZUndoBar(root);
+    connect(m_undoBar, &ZUndoBar::UndoClicked, this, [this] {
+        if (m_services.undoReplace) {
+            m_services.undoReplace();
+        }
+    });
 
     // What happened before the content existed.
     m_topBar->SetMaximised(isMaximized());
     RefreshAppCombo();
+    PlaceUndoBar();
     if (CurDevInfo().UUID.empty()) {
         ShowNoDevice();
     } else {

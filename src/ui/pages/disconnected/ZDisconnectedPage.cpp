@@ -9,6 +9,7 @@
 
 #include "app/CmdMsgHub.h"
 #include "driver/DriverLink.h"
+#include "driver/NoDeviceStatus.h"
 #include "settings/AppConfig.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiText.h"
@@ -64,6 +65,13 @@ ZDisconnectedPage::ZDisconnectedPage(QWidget* parent, std::unique_ptr<AdCarousel
     stateRow->addWidget(m_retry);
     stateRow->addStretch(1);
     column->addLayout(stateRow);
+    m_packState = new QLabel(this);
+    m_packState->setObjectName("ZDisconnectedPage_CLabelUI_DataPackState");
+    m_packState->setAlignment(Qt::AlignCenter);
+    m_packState->setWordWrap(true);
+    m_packState->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_packState->setStyleSheet("color: #ff8a65; font-size: 14px;");
+    column->addWidget(m_packState);
     ShowDriverStatus(CurrentDriverStatus());
 
     m_pictureControl = new QLabel(this);
@@ -118,13 +126,18 @@ void ZDisconnectedPage::OnCmdMsg(const std::string& name, const Json::Value& pay
 
 void ZDisconnectedPage::ShowDriverStatus(const DriverStatus& status) {
     // This page is only shown without a device.
-    const DriverStatusText text = DescribeDriverStatus(status, false);
-    if (text.detail.empty()) {
-        UiText::Set(m_driverState, text.source);
-    } else {
-        m_driverState->setText(UiText::Tr(text.source) + QString::fromStdString(text.detail));
-    }
-    m_retry->setVisible(text.retry);
+    const NoDeviceStatusText text = DescribeNoDevice(status, false, CurrentDataPackProblem());
+    const auto show = [](QLabel* label, const DriverStatusText& line) {
+        if (line.detail.empty()) {
+            UiText::Set(label, line.source);
+        } else {
+            label->setText(UiText::Tr(line.source) + QString::fromStdString(line.detail));
+        }
+        label->setVisible(!line.source.empty());
+    };
+    show(m_driverState, text.driver);
+    show(m_packState, text.pack);
+    m_retry->setVisible(text.driver.retry);
 }
 
 void ZDisconnectedPage::RebuildDots() {

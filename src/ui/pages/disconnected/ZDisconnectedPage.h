@@ -46,7 +46,8 @@ protected:
 
 private:
     void RebuildDots();
-    // The line under "no device" that says what is known of the driver, and "Retry".
+    // The lines under "no device": what is known of the driver, with "Retry", and what is
+    // wrong with the data pack.
     void ShowDriverStatus(const DriverStatus& status);
     void ShowPicture(int index);
     // Decodes the picture of the current index; pictures wait until the page is first shown.
@@ -57,6 +58,7 @@ private:
     LinkOpener m_openLink;
     QLabel* m_noDevice;
     QLabel* m_driverState;
+    QLabel* m_packState;  // what is wrong with the data pack, when something is
     QPushButton* m_retry;
     QLabel* m_pictureControl;
     ZHorizontalBox* m_dots;

@@ -32,6 +32,7 @@
 #include "ui/controls/ZKeyboardHook.h"
 #include "ui/pages/system/SysPageWidgets.h"
 #include "ui/pages/system/ZSysBackupTab.h"
+#include "update/ZUpdateCheck.h"
 
 namespace {
 
@@ -238,7 +239,9 @@ QWidget* ZSysSettingPage::BuildAbout() {
     row->addWidget(feedbackPage);
     m_noNewVersion = new QLabel(tab);
     m_noNewVersion->setObjectName("ZSysSettingPage_CLabelUI_NoNewVersion");
-    row->addWidget(m_noNewVersion);
+    m_noNewVersion->setWordWrap(true);
+    UiText::Set(m_noNewVersion, update::UpdateIdleText(config.GetUpdateDescUrl()));
+    row->addWidget(m_noNewVersion, 1);
     row->addStretch(1);
     column->addLayout(row);
     check->setVisible(!config.GetUpdateDescUrl().empty());
@@ -264,7 +267,7 @@ QWidget* ZSysSettingPage::BuildAbout() {
     column->addStretch(1);
 
     connect(check, &QPushButton::clicked, this, [this] {
-        m_noNewVersion->clear();
+        UiText::Set(m_noNewVersion, "");
         if (m_services.checkUpdate) {
             m_services.checkUpdate(reinterpret_cast<std::intptr_t>(this));
         }
@@ -459,10 +462,13 @@ void ZSysSettingPage::OnDevConnected() {
     FillLanguages(static_cast<std::uint32_t>(GetDeviceLangs(info.sDevType)));
 }
 
-void ZSysSettingPage::OnCmdMsg(const std::string& name, const Json::Value&) {
+void ZSysSettingPage::OnCmdMsg(const std::string& name, const Json::Value& payload) {
     if (name == "DevConnected") {
         OnDevConnected();
-    } else if (name == "AppNotNeedUpdate") {
-        UiText::Set(m_noNewVersion, "软件已是最新版本");
+    } else if (name == "AppNotNeedUpdate" || name == "AppNeedUpdate" ||
+               name == "AppUpdateCheckFailed") {
+        // "The latest version" only after a check that found it so; a check that learnt
+        // nothing says why.
+        UiText::Set(m_noNewVersion, update::UpdateResultText(name, payload));
     }
 }
