@@ -18,7 +18,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ]; then
 fi
 shift
 all_targets=(fuzz_frame fuzz_driver_message fuzz_companion_message fuzz_settings_document
-  fuzz_settings_import
+  fuzz_settings_import fuzz_diagnose_messages fuzz_app_list fuzz_backup_folder
   fuzz_app_settings fuzz_lang fuzz_brand fuzz_special_apps fuzz_device_tables
   fuzz_update_manifest fuzz_zip fuzz_installer_address fuzz_desktop_entry fuzz_rawpoint
   fuzz_muxkey fuzz_cli_request fuzz_compact_json fuzz_key_view fuzz_props_scan

@@ -74,7 +74,9 @@ void DriverProbe::OnMessage(const platform::EndpointMessage& message) {
         return;
     }
     const std::optional<Json::Value> json = ParseDriverPayload(message.data);
-    if (!json || !json->isObject() || !(*json)["cmd"].isIntegral()) {
+    // A command number out of int range is no command of the driver's (and would throw).
+    if (!json || !json->isObject() || !(*json)["cmd"].isIntegral() ||
+        !(*json)["cmd"].isConvertibleTo(Json::intValue)) {
         return;
     }
     const Json::Value& param = (*json)["param"];

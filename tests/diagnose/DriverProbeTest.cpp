@@ -27,6 +27,7 @@ protected:
     std::unique_ptr<platform::IEndpoint> driver;
     std::vector<Json::Value> commands;             // what the driver received
     std::vector<std::string> listed;               // the UUIDs the driver lists
+    std::vector<std::string> beforeList;           // payloads sent ahead of the list, as they are
     std::map<std::string, Json::Value> described;  // the ones it answers command 3 for
     int doneCalls = 0;
     std::optional<DriverFindings> findings;
@@ -55,6 +56,13 @@ protected:
         const Json::Value& param = (*json)["param"];
         const std::int64_t to = param["hwnd"].asInt64();
         if ((*json)["cmd"] == CMD_DRV_Register) {
+            for (const std::string& payload : beforeList) {
+                platform::EndpointMessage raw;
+                raw.message = platform::kCopyDataMessage;
+                raw.dwData = DRV_COPYDATA_MAGIC;
+                raw.data = payload + std::string(1, '\0');
+                endpoints.Send(to, raw);
+            }
             Json::Value devs(Json::arrayValue);
             for (const std::string& uuid : listed) {
                 Json::Value dev(Json::objectValue);
@@ -128,6 +136,24 @@ TEST_F(DriverProbeTest, EveryListedDeviceIsDescribedInTheDriversOrder) {
     EXPECT_GT(probeEndpoint, 0);
     platform::EndpointMessage ping;
     EXPECT_FALSE(endpoints.Send(probeEndpoint, ping).has_value());
+}
+
+TEST_F(DriverProbeTest, AnswersWithCommandNumbersOutOfRangeAreIgnored) {
+    OpenDriver();
+    listed = {"A-1"};
+    described = {{"A-1", Description("A-1", 8191)}};
+    beforeList = {
+        R"({"cmd":5555555555555258,"param":{"UUID":"A-1"}})",
+        R"({"cmd":-5555555555555257,"param":{"devs":[{"UUID":"X-9"}]}})",
+        R"({"cmd":18446744073709551615,"param":{}})",
+        R"({"cmd":1e300,"param":{}})",
+    };
+    DriverProbe probe(endpoints, loop, "Veltra");
+    Start(probe);
+    ASSERT_TRUE(loop.RunUntil([&] { return doneCalls == 1; }));
+    ASSERT_EQ(findings->devices.size(), 1u);
+    EXPECT_EQ(findings->devices[0].uuid, "A-1");
+    EXPECT_EQ(findings->devices[0].description["maxP"], 8191);
 }
 
 TEST_F(DriverProbeTest, ADeviceLeftUndescribedEndsTheProbeAfterItsPatience) {

@@ -33,4 +33,34 @@ TEST(DiagnoseShowRequest, OnlyTheOpenDiagnoseCommandShowsTheTool) {
     }
 }
 
+TEST(DiagnoseStartupArgument, TakesTheBrandAndDataFolderOfAWrappedObjectOnly) {
+    struct Case {
+        const char* what;
+        std::string argument;
+        std::string brandBefore;
+        bool read;
+        std::string brand;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {"both", R"(Json={\@BrandName\@:\@Veltra\@,\@DataPath\@:\@/d\@}JsonEnd)", "", true,
+         "Veltra", "/d"},
+        {"brand already given", R"(Json={\@BrandName\@:\@Other\@}JsonEnd)", "Veltra", true,
+         "Veltra", "/old"},
+        {"values of other types", R"(Json={\@BrandName\@:7,\@DataPath\@:[]}JsonEnd)", "", true, "",
+         "/old"},
+        {"not an object", R"(Json=[\@Veltra\@]JsonEnd)", "", false, "", "/old"},
+        {"end marker missing", R"(Json={\@DataPath\@:\@/d\@})", "", false, "", "/old"},
+        {"end marker first", "JsonEnd{}Json=", "", false, "", "/old"},
+        {"plain option", "--brand", "", false, "", "/old"},
+    };
+    for (const Case& c : cases) {
+        std::string brand = c.brandBefore;
+        std::string folder = "/old";
+        EXPECT_EQ(ReadStartupArgument(c.argument, &brand, &folder), c.read) << c.what;
+        EXPECT_EQ(brand, c.brand) << c.what;
+        EXPECT_EQ(folder, c.folder) << c.what;
+    }
+}
+
 }  // namespace

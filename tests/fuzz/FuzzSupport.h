@@ -19,11 +19,15 @@ inline std::string Text(const std::uint8_t* data, std::size_t size) {
     return std::string(reinterpret_cast<const char*>(data), size);
 }
 
-// A folder of this process, made on first use and removed with the files in it at exit.
+// A folder of this process, made on first use and removed with the files in it at exit. It is
+// in memory where the system has such a folder: targets rewrite their files for every input, and
+// on a disk each rewrite of a file that had content waits for it to be written out.
 inline const std::string& ScratchFolder() {
     static const std::string folder = [] {
-        char name[] = "/tmp/tablet-fuzz-XXXXXX";
-        const char* made = ::mkdtemp(name);
+        char inMemory[] = "/dev/shm/tablet-fuzz-XXXXXX";
+        char onDisk[] = "/tmp/tablet-fuzz-XXXXXX";
+        const char* made = ::mkdtemp(inMemory);
+        if (made == nullptr) made = ::mkdtemp(onDisk);
         std::string path = made != nullptr ? made : "/tmp";
         static struct Remover {
             std::string path;

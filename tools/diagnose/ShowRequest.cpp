@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/SysUtils.h"
 #include "platform/JsonParse.h"
 
 bool IsShowRequest(const platform::EndpointMessage& message) {
@@ -16,4 +17,21 @@ bool IsShowRequest(const platform::EndpointMessage& message) {
     }
     const Json::Value& cmd = json["cmd"];
     return cmd.isString() && cmd.asString() == "OpenDiagnose";
+}
+
+bool ReadStartupArgument(const std::string& argument, std::string* brandName,
+                         std::string* dataFolder) {
+    std::string text;
+    Json::Value json;
+    if (!UnwrapStartupArgument(argument, &text) || !platform::ParseJson(text, &json) ||
+        !json.isObject()) {
+        return false;
+    }
+    if (brandName->empty() && json["BrandName"].isString()) {
+        *brandName = json["BrandName"].asString();
+    }
+    if (json["DataPath"].isString()) {
+        *dataFolder = json["DataPath"].asString();
+    }
+    return true;
 }

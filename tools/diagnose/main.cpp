@@ -17,7 +17,6 @@
 #include "ShippedBrand.h"
 #include "ShowRequest.h"
 #include "app/SysUtils.h"
-#include "platform/JsonParse.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "platform/posix/PosixKnownFolders.h"
 #include "platform/qt/QtMainLoop.h"
@@ -29,10 +28,6 @@ constexpr std::int64_t kWndPropValue = 19810815;
 
 void Say(const std::string& line) {
     std::cerr << "Diagnose64: " << line << std::endl;
-}
-
-bool ParseObject(const std::string& text, Json::Value* value) {
-    return platform::ParseJson(text, value) && value->isObject();
 }
 
 struct Startup {
@@ -48,16 +43,7 @@ Startup ReadStartup(const QStringList& args) {
             startup.brandName = args[++i].toStdString();
             continue;
         }
-        std::string json;
-        Json::Value value;
-        if (UnwrapStartupArgument(arg, &json) && ParseObject(json, &value)) {
-            if (startup.brandName.empty() && value["BrandName"].isString()) {
-                startup.brandName = value["BrandName"].asString();
-            }
-            if (value["DataPath"].isString()) {
-                startup.dataFolder = value["DataPath"].asString();
-            }
-        } else {
+        if (!ReadStartupArgument(arg, &startup.brandName, &startup.dataFolder)) {
             Say("ignored an argument that is not Json=...JsonEnd");
         }
     }
