@@ -16,8 +16,11 @@ packages=(
   xvfb xauth x11-apps imagemagick python3
   # The accessibility test: a D-Bus session, the AT-SPI bus and its Python bindings.
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  # Validators and the Debian package of the install tests.
-  desktop-file-utils appstream dpkg-dev
+  # Validators and the Debian package of the install tests; lintian checks the package.
+  desktop-file-utils appstream dpkg-dev lintian
+  # The Wayland tests: a headless compositor, Qt's Wayland platform, the window properties
+  # under X11, and the stand-in desktop portal on a private session bus.
+  weston qt6-wayland x11-utils python3-dbus python3-gi
   # A locale with a code set of its own, for the log's conversion tests.
   locales
   # Interface texts in Chinese, Japanese and Korean, also under Xvfb.
