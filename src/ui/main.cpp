@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CLogFile.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "ui/shell/COrvexTabletApp.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     std::future<void> tables = COrvexTabletApp::PreloadTables(*system);
     QApplication qt(argc, argv);
     StartupProbe::MarkOnce("qt");
+    // The Wayland app id comes from the desktop file name and the X11 class from the application
+    // name: both name the desktop entry, so the desktop shows the window under its launcher.
+    QGuiApplication::setDesktopFileName(platform::kDesktopEntryName);
+    QCoreApplication::setApplicationName(platform::kDesktopEntryName);
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DesktopIdentity.h"
 #include "platform/posix/PosixKnownFolders.h"
 
 namespace platform::posix {
@@ -91,8 +92,11 @@ bool PosixAutostart::Set(const std::string& name, bool enable, const std::string
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         out << "[Desktop Entry]\n"
             << "Type=Application\n"
-            << "Name=" << name << "\n"
+            << "Name=" << kDesktopDisplayName << "\n"
+            << "Comment=" << kDesktopComment << "\n"
+            << "Icon=" << kDesktopEntryName << "\n"
             << "Exec=" << QuoteExec(command) << "\n"
+            << "Terminal=false\n"
             << "X-GNOME-Autostart-enabled=true\n";
         out.flush();
         if (!out) {
