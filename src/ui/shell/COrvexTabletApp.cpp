@@ -28,7 +28,7 @@
 #include "platform/qt/QtPressureSource.h"
 #include "pressure/ZPressureCurveKeeper.h"
 #include "pressure/ZPressureInput.h"
-#include "platform/qt/X11GlobalHotKey.h"
+#include "platform/qt/GlobalHotKeys.h"
 #include "system/AppListBuilder.h"
 #include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
@@ -377,11 +377,12 @@ int COrvexTabletApp::Run() {
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
     };
-    platform::X11GlobalHotKey hotKey;
+    const std::unique_ptr<platform::IGlobalHotKey> hotKey = platform::MakeGlobalHotKey(
+        QGuiApplication::platformName(), [](const std::string& line) { AppLog().Write(line); });
     SysPageServices& system = services.system;
     system.autostart = d.system.autostart.get();
     system.executablePath = folders.ExecutablePath();
-    system.hotKey = &hotKey;
+    system.hotKey = hotKey.get();
     system.showMainWindow = [&window] { window->ShowWindow(); };
     ZSettingsDocument& document = bridge.Document();
     system.exportSettings = [&document](const std::string& path, std::string* reason) {

@@ -368,10 +368,19 @@ bool ZSysSettingPage::SetHotKey(const syspage::HotKey& hotKey) {
     if (!registered) {
         AppLog().Write("SysSetting: the hot key " + text.toStdString() +
                        " cannot be registered: " + error);
-        m_hotKeyEdit->setText(UiText::Tr("热键冲突，请重新设定"));
+        // A desktop without global keys is no conflict: no other combination would work.
+        const bool offered = m_services.hotKey != nullptr && m_services.hotKey->Offered();
+        const QString reason = UiText::Tr(offered ? "热键冲突，请重新设定" : "此桌面不向程序提供全局快捷键");
+        m_hotKeyEdit->setText(reason);
+        m_hotKeyEdit->setToolTip(reason);
+        // The whole reason shows: the field grows to it (its row has room to spare).
+        m_hotKeyEdit->setMinimumWidth(m_hotKeyEdit->fontMetrics().horizontalAdvance(reason) + 16);
+        m_hotKeyEdit->home(false);
         return false;
     }
     m_hotKeyEdit->setText(text);
+    m_hotKeyEdit->setToolTip(QString());
+    m_hotKeyEdit->setMinimumWidth(0);
     m_hotKeyEdit->end(false);
     AppSettings::Instance().SetHotKey(hotKey.shift, hotKey.ctrl, hotKey.alt, hotKey.win,
                                       static_cast<int>(hotKey.key));
