@@ -25,12 +25,13 @@ int main(int argc, char** argv) {
     }
     auto system = platform::MakeSystem();
     std::future<void> tables = COrvexTabletApp::PreloadTables(*system);
-    QApplication qt(argc, argv);
-    StartupProbe::MarkOnce("qt");
     // The Wayland app id comes from the desktop file name and the X11 class from the application
     // name: both name the desktop entry, so the desktop shows the window under its launcher.
+    // Set before the platform connects, which may read them.
     QGuiApplication::setDesktopFileName(platform::kDesktopEntryName);
     QCoreApplication::setApplicationName(platform::kDesktopEntryName);
+    QApplication qt(argc, argv);
+    StartupProbe::MarkOnce("qt");
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });
