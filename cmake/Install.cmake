@@ -58,12 +58,14 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://veltra.example/tablet-settings")
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_DESCRIPTION
-"The settings application of the Veltra pen-tablet driver. It shows which pen tablet, pen
-display or tablet keyboard is connected and configures it: pen buttons, the pressure curve
-with a live pressure test, the pointer mode, which part of the tablet maps to which screen,
-express keys, wheels, dials and touch pads with per-application profiles, pen-display
-calibration, and backup and restore of the settings.
+"The settings application of the Veltra pen-tablet driver. It shows which pen
+tablet, pen display or tablet keyboard is connected and configures it: pen
+buttons, the pressure curve with a live pressure test, the pointer mode,
+which part of the tablet maps to which screen, express keys, wheels, dials
+and touch pads with per-application profiles, pen-display calibration, and
+backup and restore of the settings.
 .
-The driver itself is a separate program that owns the devices; this package holds the
-settings application, its diagnosis tool, the desktop entry and the manual page.")
+The driver itself is a separate program that owns the devices; this package
+holds the settings application, its diagnosis tool, the desktop entry and
+the manual page.")
 include(CPack)

@@ -35,19 +35,22 @@ dpkg-deb -x "$deb" "$work/root"
 buildType="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")"
 for exe in "$work"/root/usr/lib/TabletSettings/{TabletSettings,Diagnose64}; do
   name="$(basename "$exe")"
-  readelf -S "$exe" | grep -q '\.symtab' && fail "$name is not stripped"
-  readelf -h "$exe" | grep -q 'DYN (Position-Independent Executable' || fail "$name is not PIE"
-  readelf -l "$exe" | grep -q GNU_RELRO || fail "$name has no read-only relocations"
-  readelf -d "$exe" | grep -Eq 'BIND_NOW|FLAGS_1.* NOW' || fail "$name is not bound at start"
-  readelf --dyn-syms -W "$exe" | grep -q __stack_chk_fail || fail "$name has no stack protector"
+  # Whole outputs first: grep -q would end a pipe early, which pipefail counts as a failure.
+  readelf -S -h -l -d --dyn-syms -W "$exe" > "$work/elf.txt"
+  grep -q '\.symtab' "$work/elf.txt" && fail "$name is not stripped"
+  grep -q 'DYN (Position-Independent Executable' "$work/elf.txt" || fail "$name is not PIE"
+  grep -q GNU_RELRO "$work/elf.txt" || fail "$name has no read-only relocations"
+  grep -Eq 'BIND_NOW|FLAGS_1.* NOW' "$work/elf.txt" || fail "$name is not bound at start"
+  grep -q __stack_chk_fail "$work/elf.txt" || fail "$name has no stack protector"
   if [ "$buildType" != Debug ]; then
-    readelf --dyn-syms -W "$exe" | grep -Eq '__[a-z_]+_chk@' || fail "$name has no fortified calls"
+    grep -Eq '__[a-z0-9_]+_chk@' "$work/elf.txt" || fail "$name has no fortified calls"
   fi
 done
 
 # The manual page names every option of --help.
 zcat "$work/root/usr/share/man/man1/tablet-settings.1.gz" | sed 's/\\-/-/g' > "$work/man.txt"
-"$build/bin/TabletSettings" --help | grep -Eo -- '--[a-z-]+' | sort -u > "$work/options.txt"
+"$build/bin/TabletSettings" --help > "$work/help.txt"
+grep -Eo -- '--[a-z-]+' "$work/help.txt" | sort -u > "$work/options.txt"
 [ -s "$work/options.txt" ] || fail "--help names no option"
 while read -r option; do
   grep -Eq -- "$option( |\$)" "$work/man.txt" || fail "the manual page lacks $option"
@@ -56,6 +59,7 @@ MANWIDTH=80 man --warnings -E UTF-8 -l "$work/root/usr/share/man/man1/tablet-set
   2>"$work/man-warnings.txt" >/dev/null
 [ ! -s "$work/man-warnings.txt" ] || fail "manual page warnings: $(cat "$work/man-warnings.txt")"
 
-lintian --fail-on error,warning --no-tag-display-limit "$deb" | tee "$work/lintian.txt" \
+lintian --fail-on error,warning --tag-display-limit 0 "$deb" > "$work/lintian.txt" 2>&1 \
   || fail "lintian: $(cat "$work/lintian.txt")"
+cat "$work/lintian.txt"
 echo "package $(basename "$deb") checked"
