@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -195,7 +196,7 @@ int main(int argc, char** argv) {
     SpawnedPrograms daemon;
     daemon.SetEnvironment(Environment());
     daemon.Start("/usr/bin/dbus-daemon", {"--config-file=" + config, "--nofork", "--nopidfile"});
-    if (!WaitUntil([&] { return FileExists(busDir / "bus"); })) {
+    if (!WaitUntil([&] { return std::filesystem::exists(busDir / "bus"); })) {
         std::cerr << "the private bus did not start\n";
         return 1;
     }

@@ -105,12 +105,12 @@ PortalGlobalHotKey::PortalGlobalHotKey(QDBusConnection bus,
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
     m_bus.connect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
-                  SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                  SLOT(OnActivated(QDBusMessage)));
 }
 
 PortalGlobalHotKey::~PortalGlobalHotKey() {
     m_bus.disconnect(kService, kPath, kShortcuts, QStringLiteral("Activated"), this,
-                     SLOT(OnActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                     SLOT(OnActivated(QDBusMessage)));
     CloseSession();
 }
 
@@ -164,12 +164,14 @@ void PortalGlobalHotKey::Unregister(const std::string& name) {
     }
 }
 
-void PortalGlobalHotKey::OnActivated(const QDBusObjectPath& session, const QString& id,
-                                     qulonglong, const QVariantMap&) {
-    if (m_session.isEmpty() || session.path() != m_session) {
+void PortalGlobalHotKey::OnActivated(const QDBusMessage& signal) {
+    // (o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QList<QVariant> args = signal.arguments();
+    if (m_session.isEmpty() || args.size() < 2 ||
+        args[0].value<QDBusObjectPath>().path() != m_session) {
         return;
     }
-    const auto it = m_keys.find(id.toStdString());
+    const auto it = m_keys.find(args[1].toString().toStdString());
     if (it != m_keys.end() && it->second.pressed) {
         it->second.pressed();
     }

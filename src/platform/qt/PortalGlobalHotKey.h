@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QObject>
 #include <QVariantMap>
@@ -37,9 +38,8 @@ public:
     // name.
     static QString Trigger(std::uint32_t modifiers, std::uint32_t key);
 
-private slots:
-    void OnActivated(const QDBusObjectPath& session, const QString& id, qulonglong timestamp,
-                     const QVariantMap& options);
+public slots:  // D-Bus delivers signals to public slots only
+    void OnActivated(const QDBusMessage& signal);
 
 private:
     struct Key {
