@@ -37,7 +37,8 @@ wait_for 20 test -S "$work/run/wayland-test" || { cat "$work/weston.log" >&2; fa
 export WAYLAND_DISPLAY=wayland-test
 
 "$bin/TabletDriver" 2>"$work/driver.err" &
-wait_for 20 "$bin/TabletDriver" --ctl '{"op":"ping"}' || fail "the driver simulator did not start"
+driver_up() { "$bin/TabletDriver" --ctl '{"op":"ping"}' 2>/dev/null; }
+wait_for 20 driver_up || fail "the driver simulator did not start"
 
 # The client side of the protocol shows what the app asks of the compositor.
 QT_QPA_PLATFORM=wayland WAYLAND_DEBUG=client "$bin/TabletSettings" --show 2>"$work/app.err" &
