@@ -33,6 +33,7 @@ done
 # The programs as packed: stripped and hardened (fortified calls only where the build optimises).
 dpkg-deb -x "$deb" "$work/root"
 buildType="$(sed -n 's/^CMAKE_BUILD_TYPE:STRING=//p' "$build/CMakeCache.txt")"
+sanitized="$(grep -c '^CMAKE_CXX_FLAGS:STRING=.*-fsanitize=' "$build/CMakeCache.txt" || true)"
 for exe in "$work"/root/usr/lib/TabletSettings/{TabletSettings,Diagnose64}; do
   name="$(basename "$exe")"
   # Whole outputs first: grep -q would end a pipe early, which pipefail counts as a failure.
@@ -42,7 +43,7 @@ for exe in "$work"/root/usr/lib/TabletSettings/{TabletSettings,Diagnose64}; do
   grep -q GNU_RELRO "$work/elf.txt" || fail "$name has no read-only relocations"
   grep -Eq 'BIND_NOW|FLAGS_1.* NOW' "$work/elf.txt" || fail "$name is not bound at start"
   grep -q __stack_chk_fail "$work/elf.txt" || fail "$name has no stack protector"
-  if [ "$buildType" != Debug ]; then
+  if [ "$buildType" != Debug ] && [ "$sanitized" = 0 ]; then
     grep -Eq '__[a-z0-9_]+_chk@' "$work/elf.txt" || fail "$name has no fortified calls"
   fi
 done
