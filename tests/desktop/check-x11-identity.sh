@@ -7,7 +7,15 @@ set -euo pipefail
 bin="$1"
 src="$2"
 work="$(mktemp -d)"
-trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
+# The simulators the app started are no jobs of this script: they are asked to quit.
+cleanup() {
+  for peer in TabletDriver TabletServer; do
+    timeout 10 "$bin/$peer" --ctl '{"op":"quit"}' >/dev/null 2>&1 || true
+  done
+  kill $(jobs -p) 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; tail -n 20 "$work/app.err" >&2 2>/dev/null || true; exit 1; }
 wait_for() {  # wait_for <seconds> <command...>
   local until=$((SECONDS + $1)); shift
@@ -55,6 +63,4 @@ done <<<"$classes"
 
 kill -TERM "$app"
 wait "$app" || fail "the app did not end cleanly"
-"$bin/TabletDriver" --ctl '{"op":"quit"}' >/dev/null 2>&1 || true
-"$bin/TabletServer" --ctl '{"op":"quit"}' >/dev/null 2>&1 || true
 echo "window class $entry checked"
