@@ -10,8 +10,7 @@ out="$(realpath -m "${1:-$root/screenshots}")"
 language="${2:-English}"
 bin="${TABLET_BIN:-$root/build/bin}"
 if [ ! -x "$bin/TabletSettings" ]; then
-  "$root/scripts/install-deps.sh"
-  (cd "$root" && cmake --preset dev >/dev/null && cmake --build --preset dev)
+  "$root/scripts/build-targets.sh" dev program
 fi
 mkdir -p "$out"
 

@@ -16,8 +16,11 @@ packages=(
   xvfb xauth x11-apps imagemagick python3
   # The accessibility test: a D-Bus session, the AT-SPI bus and its Python bindings.
   dbus dbus-x11 at-spi2-core python3-pyatspi
-  # Validators and the Debian package of the install tests.
-  desktop-file-utils appstream dpkg-dev
+  # Validators and the Debian package of the install tests; lintian checks the package.
+  desktop-file-utils appstream dpkg-dev lintian
+  # The Wayland tests: a headless compositor, Qt's Wayland platform, the window properties
+  # under X11, and the stand-in desktop portal on a private session bus.
+  weston qt6-wayland x11-utils python3-dbus python3-gi
   # A locale with a code set of its own, for the log's conversion tests.
   locales
   # Interface texts in Chinese, Japanese and Korean, also under Xvfb.
@@ -33,15 +36,24 @@ for p in "${packages[@]}"; do
   fi
 done
 
+# As root nothing more is needed; otherwise sudo, where the system has it.
 sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then
-  sudo_cmd=(sudo)
+  if [ ${#missing[@]} -gt 0 ] && ! command -v sudo >/dev/null; then
+    echo "Missing packages: ${missing[*]}" >&2
+    echo "There is no sudo here: run this as root (su -c '$0'), or install them as root with" >&2
+    echo "  apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  if command -v sudo >/dev/null; then
+    sudo_cmd=(sudo)
+  fi
 fi
 
 # Compiles the ISO-8859-1 locale the code-set tests use, once the locale data is there.
 add_latin1_locale() {
   if ! locale -a 2>/dev/null | grep -qi '^fr_FR\.iso88591$'; then
-    "${sudo_cmd[@]}" localedef -i fr_FR -f ISO-8859-1 fr_FR.ISO-8859-1 || true
+    "${sudo_cmd[@]}" localedef -i fr_FR -f ISO-8859-1 fr_FR.ISO-8859-1 2>/dev/null || true
   fi
 }
 
@@ -52,5 +64,5 @@ fi
 
 echo "Installing: ${missing[*]}"
 "${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 add_latin1_locale

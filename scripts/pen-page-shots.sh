@@ -5,11 +5,14 @@
 #
 #   scripts/pen-page-shots.sh [output folder]      (default: screenshots/)
 #
-# Uses the build named by TABLET_BUILD (default: build-asan).
+# Uses the build folder TABLET_BUILD (default: the dev build, whose tool is built when missing).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="$(realpath -m "${1:-$root/screenshots}")"
-build="$root/${TABLET_BUILD:-build-asan}"
+build="$(realpath -m "${TABLET_BUILD:-$root/build}")"
+if [ -z "${TABLET_BUILD:-}" ] && [ ! -x "$build/tests/pen_page_shots" ]; then
+  "$root/scripts/build-targets.sh" dev pen_page_shots tablet_data_pack tablet_device_pictures
+fi
 mkdir -p "$out"
 for type in VELTRA_T430 VELTRA_T860W; do
   for language in English Japan; do

@@ -18,6 +18,10 @@ public:
     virtual bool Register(const std::string& name, std::uint32_t modifiers, std::uint32_t key,
                           std::function<void()> pressed, std::string* error) = 0;
     virtual void Unregister(const std::string& name) = 0;
+
+    // False where the desktop gives programs no global keys at all (a Wayland session without
+    // the desktop portal's shortcuts): every registration fails, and no other key would do.
+    virtual bool Offered() const { return true; }
 };
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/CLogFile.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
 #include "ui/shell/COrvexTabletApp.h"
@@ -24,6 +25,11 @@ int main(int argc, char** argv) {
     }
     auto system = platform::MakeSystem();
     std::future<void> tables = COrvexTabletApp::PreloadTables(*system);
+    // The Wayland app id comes from the desktop file name and the X11 class from the application
+    // name: both name the desktop entry, so the desktop shows the window under its launcher.
+    // Set before the platform connects, which may read them.
+    QGuiApplication::setDesktopFileName(platform::kDesktopEntryName);
+    QCoreApplication::setApplicationName(platform::kDesktopEntryName);
     QApplication qt(argc, argv);
     StartupProbe::MarkOnce("qt");
     // Closing the last window never ends the program: it lives in the tray.

@@ -6,12 +6,34 @@
 #include <vector>
 
 #include "app/SysUtils.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/IAutostart.h"
 #include "platform/IProcesses.h"
 #include "platform/posix/PosixAutostart.h"
 #include "support/TempDir.h"
 
 namespace {
+
+// The keys of a desktop entry's [Desktop Entry] group.
+std::map<std::string, std::string> DesktopEntryKeys(const std::string& path) {
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(path, &text)) << path;
+    std::map<std::string, std::string> keys;
+    bool inEntry = false;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.front() == '[') {
+            inEntry = line == "[Desktop Entry]";
+        } else if (const std::size_t eq = line.find('='); inEntry && eq != std::string::npos) {
+            keys[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    return keys;
+}
 
 TEST(SysUtilsTest, TrimRemovesSurroundingWhiteSpaceOnly) {
     EXPECT_EQ(Trim(" \t a b \r\n"), "a b");
@@ -83,6 +105,20 @@ TEST(SysUtilsTest, AutostartAgainstATemporaryConfigFolder) {
     EXPECT_FALSE(IsAutostart(autostart, "/opt/veltra tablet/TabletSettings"))
         << "a path in other letter case does not count";
     EXPECT_FALSE(IsAutostart(autostart, "/elsewhere/TabletSettings"));
+
+    // The session's start-up list shows it as the menu shows it: same name, icon and comment.
+    const std::string menuEntry = std::string(TABLET_SOURCE_DIR) + "/data/install/" +
+                                  platform::kDesktopEntryName + ".desktop";
+    std::map<std::string, std::string> menu = DesktopEntryKeys(menuEntry);
+    std::map<std::string, std::string> started =
+        DesktopEntryKeys(dir / "autostart/TabletSettings.desktop");
+    for (const char* key : {"Name", "Icon", "Comment"}) {
+        EXPECT_FALSE(menu[key].empty()) << key << " of " << menuEntry;
+        EXPECT_EQ(started[key], menu[key]) << key;
+    }
+    EXPECT_EQ(started["Type"], "Application");
+    EXPECT_EQ(menu["StartupWMClass"], platform::kDesktopEntryName)
+        << "the menu entry names the window class the program sets";
 
     ASSERT_TRUE(SetAutostart(autostart, false, exe));
     EXPECT_FALSE(IsAutostart(autostart, exe));

@@ -23,7 +23,7 @@ for f in bin/tablet-settings lib/TabletSettings/TabletSettings lib/TabletSetting
 done
 ls "$prefix"/lib/TabletSettings/res/DevImg/*/*.png >/dev/null || fail "no device pictures"
 desktop-file-validate "$prefix/share/applications/org.veltra.TabletSettings.desktop"
-appstreamcli validate --no-net "$prefix/share/metainfo/org.veltra.TabletSettings.metainfo.xml" >/dev/null
+appstreamcli validate --strict --no-net "$prefix/share/metainfo/org.veltra.TabletSettings.metainfo.xml" >/dev/null
 
 # Private folders, and the simulator of the build with one device.
 export TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work"

@@ -84,7 +84,7 @@ TEST_F(MainFrameTrayStartTest, TheTrayExitOfAWindowNeverShownBuildsNothing) {
     bool finished = false;
     QObject::connect(window.get(), &ZMainFrame2::Finished, [&] { finished = true; });
     endpoints.Clear();
-    window->TrayIcon()->contextMenu()->actions().front()->trigger();
+    window->TrayIcon()->contextMenu()->findChild<QAction*>("CMenuItemUI_Exit")->trigger();
     EXPECT_TRUE(finished);
     EXPECT_EQ(window->findChild<ZTopBar*>(), nullptr);
     const std::vector<int> sent = endpoints.SentCmds();

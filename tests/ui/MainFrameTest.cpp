@@ -33,6 +33,7 @@
 #include "driver/DriverFakes.h"
 #include "driver/DriverLink.h"
 #include "driver/DriverProtocol.h"
+#include "i18n/LanguageNames.h"
 #include "i18n/LanguageTable.h"
 #include "platform/ManualMainLoop.h"
 #include "settings/AppConfig.h"
@@ -196,9 +197,39 @@ TEST_F(MainFrameInTrayTest, CloseButtonOnlyHidesAndTheTrayExitTearsDown) {
 
     bool finished = false;
     QObject::connect(window.get(), &ZMainFrame2::Finished, [&] { finished = true; });
-    window->TrayIcon()->contextMenu()->actions().front()->trigger();
+    window->TrayIcon()->contextMenu()->findChild<QAction*>("CMenuItemUI_Exit")->trigger();
     EXPECT_TRUE(finished);
     EXPECT_EQ(endpoints.SentCmds(), std::vector<int>{21});
+}
+
+// Panels that show only the tray menu (several Wayland ones) never pass a click on the icon:
+// the menu's first entry opens the window, in the chosen language, and ends nothing.
+TEST_F(MainFrameInTrayTest, TheTrayMenuOpensTheWindowAboveExit) {
+    window->hide();
+    const QList<QAction*> items = window->TrayIcon()->contextMenu()->actions();
+    ASSERT_GE(items.size(), 2);
+    EXPECT_EQ(items[0]->objectName(), "CMenuItemUI_Open");
+    EXPECT_EQ(items[0]->text(), "Open Tablet Settings");
+    EXPECT_EQ(items.back()->objectName(), "CMenuItemUI_Exit");
+
+    bool finished = false;
+    QObject::connect(window.get(), &ZMainFrame2::Finished, [&] { finished = true; });
+    items[0]->trigger();
+    EXPECT_TRUE(WaitUntil([&] { return window->isVisible(); }));
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(endpoints.SentCmds().empty()) << "the driver hears nothing";
+
+    const auto switchTo = [](const std::string& name) {
+        for (const LanguageRow& row : LanguageList()) {
+            if (row.name == name) {
+                LanguageTable::Instance().SwitchLanguage(row.flag);
+            }
+        }
+    };
+    switchTo("German");
+    EXPECT_EQ(items[0]->text(), QString::fromUtf8("Tablett-Einstellungen öffnen"))
+        << "it follows a language switch";
+    switchTo("English");
 }
 
 // Without a tray nothing but the window could end the program: closing it does, with the

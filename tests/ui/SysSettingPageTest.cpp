@@ -57,9 +57,16 @@ struct FakeHotKey : platform::IGlobalHotKey {
     std::map<std::string, Registration> registered;
     // Combinations another program holds.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> taken;
+    // False: a desktop that gives programs no global keys at all.
+    bool offered = true;
+    bool Offered() const override { return offered; }
     bool Register(const std::string& name, std::uint32_t modifiers, std::uint32_t key,
                   std::function<void()> pressed, std::string* error) override {
         registered.erase(name);
+        if (!offered) {
+            *error = "none here";
+            return false;
+        }
         for (const auto& [m, k] : taken) {
             if (m == modifiers && k == key) {
                 *error = "taken";
@@ -334,6 +341,27 @@ TEST_F(SysSettingPageTest, HotKeyFieldTakesSyntheticKeys) {
                       Qt::LeftButton);
     EXPECT_EQ(Edit(), "Ctrl + Alt + H");
     EXPECT_EQ(StoredSettings()["HotKey"]["Key"].asInt(), 'H');
+}
+
+// A desktop without global keys (Wayland without the portal) is no conflict: the field says
+// what is true, whole, in every language.
+TEST_F(SysSettingPageTest, ADesktopWithoutGlobalKeysSaysSoInTheFieldNotAConflict) {
+    hotKey.offered = false;
+    Build();
+    auto* edit = Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey");
+    EXPECT_EQ(Edit(), "This desktop gives programs no global keys");
+    EXPECT_EQ(edit->toolTip(), Edit());
+    EXPECT_TRUE(hotKey.registered.empty());
+    for (const LanguageRow& row : LanguageList()) {
+        language.Table().SwitchLanguage(row.flag);
+        QTest::mouseClick(Find<QPushButton>("ZSysSettingPage_CButtonUI_SetDefaultHotKey"),
+                          Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(Edit().toStdString(), Translate("此桌面不向程序提供全局快捷键")) << row.name;
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(Edit()), edit->width() - 8)
+            << row.name << ": the text is cut off";
+        EXPECT_LE(edit->geometry().right(), edit->parentWidget()->width()) << row.name;
+    }
 }
 
 TEST_F(SysSettingPageTest, AStoredHotKeyIsRegisteredAtStart) {

@@ -79,6 +79,8 @@ void SimPeer::OnControl(const std::string& text) {
             SendToClient(dwData, data,
                          "a raw message of " + std::to_string(data.size()) + " bytes");
         }
+    } else if (op == "ping") {
+        // Says nothing: scripts use it to wait until the simulator takes requests.
     } else if (op == "quit") {
         m_say("asked to quit");
         if (m_quit) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/FileAccess.h"
+#include "platform/DesktopIdentity.h"
 #include "platform/posix/PosixKnownFolders.h"
 
 namespace platform::posix {
@@ -93,8 +94,10 @@ bool PosixAutostart::Set(const std::string& name, bool enable, const std::string
         return false;
     }
     const std::string temp = path + ".tmp";
-    const std::string text = "[Desktop Entry]\nType=Application\nName=" + name +
-                             "\nExec=" + QuoteExec(command) + "\nX-GNOME-Autostart-enabled=true\n";
+    const std::string text = std::string("[Desktop Entry]\nType=Application\nName=") +
+                             kDesktopDisplayName + "\nComment=" + kDesktopComment +
+                             "\nIcon=" + kDesktopEntryName + "\nExec=" + QuoteExec(command) +
+                             "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n";
     // A name left by an interrupted write (or planted as a link) is removed, never written
     // through.
     int fd = CreateFileNoFollow(temp, true);

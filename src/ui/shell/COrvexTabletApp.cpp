@@ -29,7 +29,7 @@
 #include "ui/controls/UiText.h"
 #include "platform/qt/QtPressureSource.h"
 #include "pressure/ZPressureInput.h"
-#include "platform/qt/X11GlobalHotKey.h"
+#include "platform/qt/GlobalHotKeys.h"
 #include "system/AppListBuilder.h"
 #include "system/SysSettingRules.h"
 #include "settings/AppConfig.h"
@@ -380,13 +380,14 @@ int COrvexTabletApp::Run() {
     services.runAsAdmin = [&d, &window](const Json::Value& payload) {
         d.RunAsAdmin(payload, *window);
     };
-    platform::X11GlobalHotKey hotKey;
+    const std::unique_ptr<platform::IGlobalHotKey> hotKey = platform::MakeGlobalHotKey(
+        QGuiApplication::platformName(), [](const std::string& line) { AppLog().Write(line); });
     SysPageServices& system = services.system;
     system.autostart = d.system.autostart.get();
     system.executablePath = folders.ExecutablePath();
     system.withoutAdminRights =
         !d.system.processes->IsAdministrator() && !d.system.processes->CanElevate();
-    system.hotKey = &hotKey;
+    system.hotKey = hotKey.get();
     ZSettingsDocument& document = bridge.Document();
     // The document says why an operation failed; a file that is no settings document is
     // named in the user's language, the rest is the system's wording.

@@ -138,10 +138,16 @@ void ZMainFrame2::BuildTray() {
     m_tray->setObjectName("ZMainFrame2_Tray");
     UpdateTrayTip();
     m_trayMenu = std::make_unique<ZMenuUI>(nullptr, kTrayMenuId, [this](int menuId, int itemId) {
-        if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
+        if (menuId == kTrayMenuId && itemId == kTrayOpenItem) {
+            ShowWindow();
+        } else if (menuId == kTrayMenuId && itemId == kTrayExitItem) {
             Exit();
         }
     });
+    // Some panels (several Wayland ones) show only the menu and pass no click on the icon: the
+    // menu must open the window too.
+    QAction* open = m_trayMenu->AddItem(UiText::Tr("打开数位板设置"), kTrayOpenItem, "CMenuItemUI_Open");
+    UiText::Set(open, "打开数位板设置");
     QAction* exit = m_trayMenu->AddItem(UiText::Tr("退出"), kTrayExitItem, "CMenuItemUI_Exit");
     UiText::Set(exit, "退出");
     m_tray->setContextMenu(m_trayMenu.get());

@@ -49,6 +49,7 @@ public:
     static constexpr std::uint64_t kCompanionMagic = 20200227;
     // The tray menu and its exit item.
     static constexpr int kTrayMenuId = 1024;
+    static constexpr int kTrayOpenItem = 1;
     static constexpr int kTrayExitItem = 2;
 
     enum Page { kKeyboardPage = 0, kTabletPage = 1, kPenPage = 2, kSystemPage = 3 };

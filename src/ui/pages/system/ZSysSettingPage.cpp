@@ -367,11 +367,20 @@ bool ZSysSettingPage::SetHotKey(const syspage::HotKey& hotKey) {
 
 void ZSysSettingPage::ShowHotKeyState() {
     if (m_services.showHotKey == nullptr || !m_services.showHotKey->Registered()) {
-        m_hotKeyEdit->setText(UiText::Tr("热键冲突，请重新设定"));
+        // A desktop without global keys is no conflict: no other combination would work.
+        const bool offered = m_services.hotKey != nullptr && m_services.hotKey->Offered();
+        const QString reason = UiText::Tr(offered ? "热键冲突，请重新设定" : "此桌面不向程序提供全局快捷键");
+        m_hotKeyEdit->setText(reason);
+        m_hotKeyEdit->setToolTip(reason);
+        // The whole reason shows: the field grows to it (its row has room to spare).
+        m_hotKeyEdit->setMinimumWidth(m_hotKeyEdit->fontMetrics().horizontalAdvance(reason) + 16);
+        m_hotKeyEdit->home(false);
         return;
     }
     m_hotKeyEdit->setText(QString::fromStdString(syspage::HotKeyText(
         m_services.showHotKey->Key(), [](std::uint32_t vk) { return KeyText(vk).toStdString(); })));
+    m_hotKeyEdit->setToolTip(QString());
+    m_hotKeyEdit->setMinimumWidth(0);
     m_hotKeyEdit->end(false);
 }
 
