@@ -8,6 +8,7 @@
 #include "app/CLogFile.h"
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/shell/COrvexTabletApp.h"
 #include "ui/shell/StartupProbe.h"
 
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     std::future<void> tables = COrvexTabletApp::PreloadTables(*system);
     QApplication qt(argc, argv);
     StartupProbe::MarkOnce("qt");
+    UiAccess::Install();
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });

@@ -38,6 +38,7 @@
 #include "ui/controls/ZKeyOptionGroup.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/controls/ZKeySidePanel.h"
+#include "ui/WaysIn.h"
 #include "ui/pages/keyboard/ZKeyboardPage.h"
 #include "ui/pages/tablet/ZPlateShortcutPage.h"
 
@@ -288,11 +289,14 @@ TEST_F(ExpressKeyPageEndToEndTest, EverySwitchOfThePenDisplayRoundTrips) {
         {"COptionUI_HardShortcutKey", "EnableHKey", false, {}, nullptr},
         {"COptionUI_HardShortcutKey", "EnableHKey", true, {}, nullptr},
     };
+    // Each way in runs the whole table; the table ends where it began.
+    for (const WayIn way : kWaysIn) {
     for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(std::string(c.control) + (c.stored ? " on" : " off"));
+        SCOPED_TRACE(std::string(c.control) + (c.stored ? " on" : " off") + " by " +
+                     WayName(way));
         const std::size_t from = sim.record.Cmds().size();
         auto* option = Find(page, c.control);
-        option->click();
+        Operate(option, way);
         EXPECT_EQ(option->isChecked(), c.stored);
         EXPECT_EQ(Section()[c.member].asBool(), c.stored);
         // Every change also makes the driver reload the file; its arrival closes the window
@@ -305,6 +309,7 @@ TEST_F(ExpressKeyPageEndToEndTest, EverySwitchOfThePenDisplayRoundTrips) {
             const std::string line = c.line;
             EXPECT_NE(log.rfind(line), std::string::npos) << line;
         }
+    }
     }
 }
 
@@ -511,6 +516,38 @@ TEST_F(ExpressKeyPageEndToEndTest, ACommitOfAnotherOwnerChangesNothing) {
     editor->CommitKeyEditor();
     loop.RunPending();
     EXPECT_EQ(Section(), before);
+}
+
+TEST_F(ExpressKeyPageEndToEndTest, EveryWayInOpensTheEditorOnAKeyAndWorksTheLight) {
+    ASSERT_NO_FATAL_FAILURE(Connect(kKeyboard));
+    ShowKeyboard();
+    auto* light = Find<ZCheckOption>(keyboard, "COptionUI_LightModeSwitch");
+    for (const WayIn way : kWaysIn) {
+        SCOPED_TRACE(WayName(way));
+        Operate(Key(keyboard, "HKey7"), way);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->KeyId(), "HKey7");
+        EXPECT_EQ(editor->OwnerName(), "ZKeyboardPage");
+        editor->CommitKeyEditor();
+        loop.RunPending();
+
+        const bool on = light->isChecked();
+        std::size_t from = sim.record.Cmds().size();
+        Operate(light, way);
+        EXPECT_EQ(Section()["LightEnable"].asBool(), !on);
+        ASSERT_TRUE(
+            loop.RunUntil([&] { return sim.record.Count(CMD_DRV_ReloadConfig, from) > 0; }));
+        Operate(light, way);
+        EXPECT_EQ(Section()["LightEnable"].asBool(), on);
+        for (const auto& [mode, stored] :
+             {std::pair{"COptionUI_LightMode_Breath", 1}, {"COptionUI_LightMode_Colorful", 0}}) {
+            from = sim.record.Cmds().size();
+            Operate(Find(keyboard, mode), way);
+            EXPECT_EQ(Section()["LightMode"].asInt(), stored) << mode;
+            ASSERT_TRUE(loop.RunUntil(
+                [&] { return sim.record.Count(CMD_DRV_ReloadConfig, from) > 0; }));
+        }
+    }
 }
 
 TEST_F(ExpressKeyPageEndToEndTest, TheKeyboardPageStoresItsKeysAndItsLight) {

@@ -1,0 +1,41 @@
+// The three ways a user works a button: the mouse, the Space key on the focused button and the
+// action a screen reader or switch device sends. Tests run a case each way and expect one
+// outcome.
+#pragma once
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ui/controls/UiAccess.h"
+
+enum class WayIn { kMouse, kSpace, kAccessible };
+
+inline constexpr WayIn kWaysIn[] = {WayIn::kMouse, WayIn::kSpace, WayIn::kAccessible};
+
+inline std::string WayName(WayIn way) {
+    switch (way) {
+    case WayIn::kMouse: return "mouse";
+    case WayIn::kSpace: return "Space";
+    case WayIn::kAccessible: return "accessible action";
+    }
+    return "?";
+}
+
+inline void Operate(QAbstractButton* button, WayIn way) {
+    switch (way) {
+    case WayIn::kMouse:
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        break;
+    case WayIn::kSpace:
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        break;
+    case WayIn::kAccessible:
+        ASSERT_TRUE(UiAccess::DoDefaultAction(button)) << button->objectName().toStdString();
+        break;
+    }
+}
