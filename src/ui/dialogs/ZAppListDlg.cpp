@@ -61,9 +61,11 @@ QWidget* ZAppListDlg::CreateUI() {
             border-radius: 4px; text-align: left; padding-left: 45px; min-height: 36px; }
         QPushButton#ButtonUI_AppItem:hover, QPushButton#ButtonUI_AppItem:checked { color: %1; }
         QPushButton#ButtonUI_AppItem:checked { background: #FFFFFF; }
-        QPushButton#ButtonUI_Browse { color: #EFEFEF; background: #3A3A3A; border: none;
-            border-radius: 10px; padding: 6px 16px; }
-        QPushButton#ButtonUI_Browse:hover { background: #4A4A4A; }
+        QPushButton#ButtonUI_Browse, QPushButton#ButtonUI_Add { color: #EFEFEF;
+            background: #3A3A3A; border: none; border-radius: 10px; padding: 6px 16px; }
+        QPushButton#ButtonUI_Browse:hover, QPushButton#ButtonUI_Add:hover { background: #4A4A4A; }
+        QPushButton#ButtonUI_Add { background: %1; }
+        QPushButton:focus { border: 1px solid #EFEFEF; }
     )")
                             .arg(hot.alpha() == 0 ? QString("#F75D1F") : hot.name()));
     auto* column = new QVBoxLayout(root);
@@ -77,6 +79,8 @@ QWidget* ZAppListDlg::CreateUI() {
     auto* title = new QLabel(caption);
     title->setObjectName("ZAppListDlg_Title");
     UiText::Set(title, "添加应用程序");
+    // The window's title is the name assistive technology gives the dialog.
+    UiText::Set(this, "添加应用程序");
     captionRow->addWidget(title);
     captionRow->addStretch(1);
     auto* close = MakeImageButton(caption, "ButtonUI_Close", "UI\\close2_normal.png",
@@ -103,6 +107,8 @@ QWidget* ZAppListDlg::CreateUI() {
         item->setObjectName("ButtonUI_AppItem");
         item->setCheckable(true);
         item->setAutoExclusive(true);
+        // Enter on a program adds it through the dialog's own button ("Add").
+        item->setAutoDefault(false);
         const QString name = QString::fromStdString(syspage::AppDisplayName(path));
         item->setText(name);
         item->setAccessibleName(name);
@@ -133,6 +139,24 @@ QWidget* ZAppListDlg::CreateUI() {
     browse->setCursor(Qt::PointingHandCursor);
     bottomRow->addWidget(browse);
     connect(browse, &QPushButton::clicked, this, &ZAppListDlg::Browse);
+    browse->setAutoDefault(false);
+    auto* add = new QPushButton(bottom);
+    add->setObjectName("ButtonUI_Add");
+    UiText::Set(add, "添加");
+    add->setCursor(Qt::PointingHandCursor);
+    add->setDefault(true);
+    bottomRow->addWidget(add);
+    connect(add, &QPushButton::clicked, this, [this] {
+        // Enter on a program adds that program, chosen or not yet.
+        if (auto* item = qobject_cast<QPushButton*>(focusWidget());
+            item != nullptr && item->objectName() == "ButtonUI_AppItem") {
+            item->setChecked(true);
+            m_chosen = item->property("path").toString().toStdString();
+        }
+        if (!m_chosen.empty()) {
+            done(kChosen);
+        }
+    });
     column->addWidget(bottom);
     return root;
 }

@@ -276,6 +276,8 @@ void ZPenShortcutPage::BuildPenKeys(const PenRecord& record) {
         auto* option = new ZKeyOption(m_keyContainer, "COptionUI_PenKey", rect,
                                       QString::fromStdString(entry.name));
         option->SetFunctionText(ZKeyValueLabel::FunctionText(fn));
+        // Which button it is, as the express keys say it; the nib is entry 0.
+        option->SetKeyName(UiText::Tr("笔按键") + " " + QString::number(i));
         m_keys->AddKey(option);
         option->show();
     }
