@@ -171,6 +171,12 @@ class Files:
         wait_until(still, seconds, "the settings and the driver record to settle")
 
 
+# What the app sends on its own clock, whatever the user does: the driver link's periodic
+# registration and the battery question.
+PERIODIC = {2, 17}
+
+
 def cmds_since(files, start):
-    """The command numbers the driver received since the `start`th record, in order."""
-    return [r.get("cmd") for r in files.records()[start:]]
+    """The command numbers the driver received since the `start`th record, in order, without
+    the periodic ones."""
+    return [r.get("cmd") for r in files.records()[start:] if r.get("cmd") not in PERIODIC]

@@ -61,11 +61,16 @@ class Focus:
 
 
 def tab_to(focus, test, what, limit=80, key="Tab"):
+    seen = []
     for _ in range(limit):
-        if focus.node is not None and test(focus.node):
-            return focus.node
+        try:
+            if focus.node is not None and test(focus.node):
+                return focus.node
+        except Exception:  # a control that went away
+            pass
         focus.key(key)
-    raise AssertionError(f"Tab never reached {what}")
+        seen.append(announce(focus.node) if focus.node is not None else "(none)")
+    raise AssertionError(f"Tab never reached {what}; the focus went: " + " | ".join(seen[:40]))
 
 
 def tab_stops(focus, limit=120):
@@ -80,9 +85,18 @@ def tab_stops(focus, limit=120):
     raise AssertionError("the focus never came back round: a trap")
 
 
-def choose_page(focus, name):
-    """Tab to a page option or tab and press Space on it."""
-    tab_to(focus, lambda n: n.get_role() == Atspi.Role.PAGE_TAB and n.get_name() == name, name)
+def choose_page(focus, name, siblings):
+    """Tab to the tab list holding `name` (one Tab stop, on its chosen tab), walk to the tab
+    with the arrow keys, and press Space on it."""
+    tab_to(focus, lambda n: n.get_role() == Atspi.Role.PAGE_TAB and n.get_name() in siblings,
+           f"the tab list of {name}")
+    for arrow in ("Down", "Right", "Up", "Left"):
+        for _ in range(len(siblings)):
+            if focus.name() == name:
+                break
+            focus.key(arrow)
+    if focus.name() != name:
+        raise AssertionError(f"the arrow keys never reached {name}")
     focus.key("space")
 
 
@@ -99,8 +113,15 @@ def main():
 
     # Without a window manager nobody hands the window the keyboard: give it the X focus (a
     # window manager would), then start from the window's own first focus.
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--pid", str(pid),
-                    "windowfocus", "--sync"], check=False, timeout=30)
+    windows = []
+    for search in (["--pid", str(pid)], ["--class", "TabletSettings"]):
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", *search],
+                               capture_output=True, text=True, timeout=30)
+        windows = found.stdout.split()
+        if windows:
+            break
+    for window in windows[:1]:
+        subprocess.run(["xdotool", "windowfocus", "--sync", window], check=False, timeout=30)
     focus.key("Tab")
     if focus.node is None:
         print("FAIL: Tab moves no focus in the window", file=sys.stderr)
@@ -154,7 +175,10 @@ def main():
     files.settle()
 
     # The settings page: Tab passes the hot key field; Space there starts a capture.
-    choose_page(focus, english("设置"))
+    pages = {english(k) for k in ("数位笔", "设备", "设置")}
+    device_tabs = {english(k) for k in ("快捷键", "工作区域")}
+    system_tabs = {english(k) for k in ("通用", "备份", "该设备", "关于")}
+    choose_page(focus, english("设置"), pages)
     field_name = english("打开驱动界面")
     field = tab_to(focus, lambda n: n.get_name() == field_name and n.get_role() != Atspi.Role.LABEL,
                    "the hot key field")
@@ -180,9 +204,9 @@ def main():
              (english("设备"), english("工作区域"))] + [
         (english("设置"), english(t)) for t in ("通用", "备份", "该设备", "关于")]
     for page, tab in views:
-        choose_page(focus, page)
+        choose_page(focus, page, pages)
         if tab is not None:
-            choose_page(focus, tab)
+            choose_page(focus, tab, device_tabs | system_tabs)
         stops = tab_stops(focus)
         print(f"\n== {page}{' / ' + tab if tab else ''}: {len(stops)} Tab stops")
         for i, stop in enumerate(stops, 1):

@@ -23,7 +23,10 @@ def english(table, source):
 def click(node):
     """A real left click at the middle of the control."""
     box = node.get_component_iface().get_extents(Atspi.CoordType.SCREEN)
-    x, y = box.x + box.width // 2, box.y + box.height // 2
+    # A check box may be stretched wider than its box and text: aim at the box.
+    x = box.x + min(8, box.width // 2) if node.get_role() == Atspi.Role.CHECK_BOX else \
+        box.x + box.width // 2
+    y = box.y + box.height // 2
     subprocess.run(["xdotool", "mousemove", str(x), str(y), "click", "1"], check=True)
 
 

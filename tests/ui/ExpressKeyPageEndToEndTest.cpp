@@ -389,14 +389,16 @@ TEST_F(ExpressKeyPageEndToEndTest, AClickOnTheNextKeyKeepsTheEditOfTheKeyBefore)
     QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_MouseKeyPage"), Qt::LeftButton);
     QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_DoubleClick"), Qt::LeftButton);
     const Json::Value before = Section()["HKeys"]["key4"];
-    // The press outside commits key 3; the release opens key 4 before the commit is delivered.
+    // The press outside commits key 3 and does nothing else; the next click opens key 4.
     QTest::mouseClick(Key(page, "HKey4"), Qt::LeftButton);
-    ASSERT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->KeyId(), "HKey4");
+    EXPECT_FALSE(editor->isVisible());
     loop.RunPending();
     EXPECT_EQ(Section()["HKeys"]["key3"]["EKFunc"].asUInt(), 0x02u);
     EXPECT_EQ(Section()["HKeys"]["key3"]["MouseKeyFun"].asInt(), 5);
     EXPECT_EQ(Section()["HKeys"]["key4"], before);
+    QTest::mouseClick(Key(page, "HKey4"), Qt::LeftButton);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->KeyId(), "HKey4");
     ASSERT_NO_FATAL_FAILURE(Commit());
     EXPECT_EQ(Section()["HKeys"]["key4"], before) << "key 4 was not changed";
 }

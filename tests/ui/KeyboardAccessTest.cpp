@@ -191,6 +191,11 @@ TEST_F(KeyboardAccessTest, TheEditorTakesTheFocusTabWalksItAndEscapeCommitsAndGi
     loop.RunPending();
     EXPECT_EQ(names.Count("ZKeySettingPanel_OK"), 1);
     EXPECT_EQ(QApplication::focusWidget(), key) << "the focus is back on the key";
+    // The stored edit makes the keys anew; the focus stays on the same button.
+    PostCmdMsg("DevConfigChanged");
+    loop.RunPending();
+    ASSERT_NE(FirstPenKey(), nullptr);
+    EXPECT_EQ(window->focusWidget(), FirstPenKey());
 }
 
 TEST_F(KeyboardAccessTest, SwitchingPagesOrTabsClosesTheEditorAsItsCloseButtonDoes) {

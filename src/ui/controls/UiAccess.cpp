@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QAccessibleWidget>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -172,6 +173,24 @@ void Install() {
 
 void SetRole(QWidget* widget, QAccessible::Role role) {
     widget->setProperty(kRoleProperty, static_cast<int>(role));
+    // An interface made before the role was known (a label announces its first text as it is
+    // made) is made again, now by the factory above.
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    if (face != nullptr && face->role() != role) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(face));
+    }
+}
+
+void TabStopOnChosen(QButtonGroup* group) {
+    // The toolkit leaves the Tab stop on the option focused last, which may be one that is
+    // hidden (the keyboard page of a pen tablet): then the group had none at all.
+    QObject::connect(group, &QButtonGroup::buttonToggled, group,
+                     [group](QAbstractButton*, bool) {
+                         for (QAbstractButton* option : group->buttons()) {
+                             option->setFocusPolicy(option->isChecked() ? Qt::StrongFocus
+                                                                        : Qt::ClickFocus);
+                         }
+                     });
 }
 
 bool DoDefaultAction(QWidget* widget) {

@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 
+class QButtonGroup;
 class QWidget;
 
 namespace UiAccess {
@@ -17,6 +18,9 @@ void Install();
 // The role assistive technology announces for `widget`. A label given the Indicator role is
 // a live number: its value is read as well as its name.
 void SetRole(QWidget* widget, QAccessible::Role role);
+// A group of page options is one Tab stop, on the chosen option; the arrow keys move between
+// the options (and choose, as the toolkit does for a group whose focused option is chosen).
+void TabStopOnChosen(QButtonGroup* group);
 // Runs the first accessible action of `widget` (what a screen reader's activate sends);
 // false when it has none.
 bool DoDefaultAction(QWidget* widget);

@@ -38,6 +38,7 @@ ZLeftBar::ZLeftBar(QWidget* parent) : QWidget(parent) {
         m_group.addButton(option, o.page);
         column->addWidget(option);
     }
+    UiAccess::TabStopOnChosen(&m_group);
     connect(&m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
             emit PageChosen(id);

@@ -94,6 +94,7 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
     tabRow->setSpacing(8);
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
+    UiAccess::TabStopOnChosen(m_tabs);
     for (int i = 0; i < 4; ++i) {
         auto* tab = syspage::Named(new QPushButton(tabList), kTabNames[i], kTabTexts[i]);
         UiAccess::SetRole(tab, QAccessible::PageTab);

@@ -49,6 +49,7 @@ ZDigitalPlatePage::ZDigitalPlatePage(QWidget* parent, WorkAreaServices services)
     group->setExclusive(true);
     group->addButton(m_shortcut, kShortcutTab);
     group->addButton(m_workAreaOption, kWorkAreaTab);
+    UiAccess::TabStopOnChosen(group);
     row->addWidget(m_shortcut);
     row->addWidget(m_workAreaOption);
     row->addStretch(1);
