@@ -33,6 +33,7 @@
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
 #include "support/SimCatalogue.h"
+#include "support/TempDir.h"
 #include "ui/controls/ZCheckOption.h"
 #include "ui/controls/ZKeyOption.h"
 #include "ui/controls/ZKeyOptionGroup.h"
@@ -101,7 +102,18 @@ protected:
                             dir / "Lang.cfg",
                             "en_US.UTF-8"});
         language.Table().SetCurrentLanguage("English");
-        AppLog().Open(dir / "Log/app.txt");
+        // The program's log is opened once per process: every test writes to the first one's
+        // file, so each reads only what was added after it began.
+        AppLog().Open(LogPath());
+        std::string text;
+        ReadWholeFile(LogPath(), &text);
+        logStart = text.size();
+    }
+
+    static const std::string& LogPath() {
+        static TempDir folder;
+        static const std::string path = folder / "Log/app.txt";
+        return path;
     }
 
     // Starts the simulator with `uuid` plugged and waits until it is the current device. The
@@ -160,9 +172,10 @@ protected:
 
     std::string LogText() const {
         std::string text;
-        ReadWholeFile(dir / "Log/app.txt", &text);
-        return text;
+        ReadWholeFile(LogPath(), &text);
+        return text.substr(std::min(logStart, text.size()));
     }
+    std::size_t logStart = 0;
 
     // The option commands the driver received from the `from`th message on.
     std::vector<int> OptionCmds(std::size_t from = 0) const {

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "ui/controls/UiAccess.h"
@@ -27,9 +30,15 @@ inline std::string WayName(WayIn way) {
 
 inline void Operate(QAbstractButton* button, WayIn way) {
     switch (way) {
-    case WayIn::kMouse:
-        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    case WayIn::kMouse: {
+        // A check box or radio button may be wider than its box and text: aim at the box.
+        const bool boxed = qobject_cast<QCheckBox*>(button) != nullptr ||
+                           qobject_cast<QRadioButton*>(button) != nullptr;
+        const QPoint at = boxed ? QPoint(std::min(8, button->width() / 2), button->height() / 2)
+                                : button->rect().center();
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
         break;
+    }
     case WayIn::kSpace:
         button->setFocus(Qt::TabFocusReason);
         QTest::keyClick(button, Qt::Key_Space);
