@@ -88,7 +88,8 @@ TEST_F(KeyboardAccessTest, RolesSayWhatThingsAre) {
     QTest::mouseClick(Find<QAbstractButton>("COptionUI_SystemSettingPage"), Qt::LeftButton);
     EXPECT_EQ(RoleOf(window.get()), QAccessible::Window) << "a frame, not a dialog";
     for (const char* tab : {"COptionUI_DigitalPen", "COptionUI_DigitalPlate", "COptionUI_WorkArea",
-                            "COptionUI_PlateShortcut", "ZSysSettingPage_COptionUI_About"}) {
+                            "COptionUI_PlateShortcut", "ZSysSettingPage_COptionUI_About",
+                            "COptionUI_PenShortcut"}) {
         auto* option = Find<QAbstractButton>(tab);
         ASSERT_NE(option, nullptr) << tab;
         EXPECT_EQ(RoleOf(option), QAccessible::PageTab) << tab;
