@@ -16,6 +16,8 @@ packages=(
   xvfb xauth x11-apps imagemagick python3
   # The accessibility test: a D-Bus session, the AT-SPI bus and its Python bindings.
   dbus dbus-x11 at-spi2-core python3-pyatspi
+  # The keyboard-only test: key strokes sent to the app under Xvfb.
+  xdotool
   # Validators and the Debian package of the install tests; lintian checks the package.
   desktop-file-utils appstream dpkg-dev lintian
   # The Wayland tests: a headless compositor, Qt's Wayland platform, the window properties

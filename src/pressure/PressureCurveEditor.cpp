@@ -65,6 +65,20 @@ bool PressureCurveEditor::Move(std::int32_t x, std::int32_t y) {
     return false;
 }
 
+bool PressureCurveEditor::Nudge(int point, std::int32_t dx, std::int32_t dy) {
+    if (m_dragging || (point != 0 && point != 1) || (dx == 0 && dy == 0)) {
+        return false;
+    }
+    const CurvePixel from = point == 1 ? m_points.pt1 : m_points.pt0;
+    m_dragging = true;
+    m_selected = point;
+    Move(from.x + dx, m_height - (from.y + dy));
+    m_dragging = false;
+    m_selected = -1;
+    const CurvePixel to = point == 1 ? m_points.pt1 : m_points.pt0;
+    return to.x != from.x || to.y != from.y;
+}
+
 std::optional<CurvePixels> PressureCurveEditor::Release() {
     const bool held = m_dragging && m_selected >= 0;
     m_dragging = false;

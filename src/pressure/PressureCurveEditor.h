@@ -31,6 +31,11 @@ public:
     // Ends the drag; the points to store when a point was held, also when it did not move.
     std::optional<CurvePixels> Release();
 
+    // The keyboard's drag: point 0 or 1 moves by (dx, dy) pixels, y up, under the drag rules.
+    // True when it moved; the caller stores the points once the keys are released, as a drag
+    // is stored at its release.
+    bool Nudge(int point, std::int32_t dx, std::int32_t dy);
+
     bool Dragging() const { return m_dragging; }
     int Selected() const { return m_selected; }
     bool Contains(std::int32_t x, std::int32_t y) const;

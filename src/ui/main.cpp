@@ -9,6 +9,7 @@
 #include "platform/DesktopIdentity.h"
 #include "platform/System.h"
 #include "platform/posix/PosixEndpoints.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/shell/COrvexTabletApp.h"
 #include "ui/shell/StartupProbe.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(platform::kDesktopEntryName);
     QApplication qt(argc, argv);
     StartupProbe::MarkOnce("qt");
+    UiAccess::Install();
     // Closing the last window never ends the program: it lives in the tray.
     QApplication::setQuitOnLastWindowClosed(false);
     platform::posix::PosixEndpoints endpoints([](const std::string& line) { AppLog().Write(line); });

@@ -102,3 +102,49 @@ TEST(CurveHeights, LivePressureLandsOnTheCurve) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CurveEditorKeys, ArrowMovesFollowTheDragRulesAndReportWhetherThePointMoved) {
+    struct Case {
+        const char* what;
+        int point;
+        int dx, dy;  // y up
+        CurvePixel expected;
+        bool moved;
+    };
+    const Case cases[] = {
+        {"second right by one", 1, 1, 0, {178, 179}, true},
+        {"second up by ten", 1, 0, 10, {177, 189}, true},
+        {"second up past the top keeps 5 pixels", 1, 0, 50, {177, 195}, true},
+        {"second left of the first stops at its x", 1, -200, 0, {19, 179}, true},
+        {"first down by ten", 0, 0, -10, {19, 9}, true},
+        {"first right of the second stops at its x", 0, 500, 0, {177, 19}, true},
+        {"first left to the edge", 0, -19, 0, {0, 19}, true},
+        {"no move asked", 0, 0, 0, {19, 19}, false},
+        {"no such point", 2, 1, 0, {19, 19}, false},
+    };
+    for (const Case& c : cases) {
+        PressureCurveEditor e;
+        e.SetPoints({{19, 19}, {177, 179}});
+        EXPECT_EQ(e.Nudge(c.point, c.dx, c.dy), c.moved) << c.what;
+        const CurvePixel got = c.point == 1 ? e.Points().pt1 : e.Points().pt0;
+        EXPECT_EQ(got, c.expected) << c.what;
+        EXPECT_FALSE(e.Dragging()) << c.what;
+    }
+    // At the limit a further key press moves nothing.
+    PressureCurveEditor e;
+    e.SetPoints({{0, 19}, {177, 179}});
+    EXPECT_FALSE(e.Nudge(0, -1, 0));
+}
+
+TEST(CurveEditorKeys, NoKeyMoveDuringAMouseDrag) {
+    PressureCurveEditor e;
+    e.SetPoints({{19, 19}, {177, 179}});
+    ASSERT_TRUE(e.Press(177, 21, false));
+    EXPECT_FALSE(e.Nudge(1, 5, 0));
+    EXPECT_EQ(e.Points().pt1, (CurvePixel{177, 179}));
+    EXPECT_TRUE(e.Dragging());
+}
+
+}  // namespace

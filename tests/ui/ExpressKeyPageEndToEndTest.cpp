@@ -33,11 +33,13 @@
 #include "support/DriverSimLink.h"
 #include "support/SandboxFolder.h"
 #include "support/SimCatalogue.h"
+#include "support/TempDir.h"
 #include "ui/controls/ZCheckOption.h"
 #include "ui/controls/ZKeyOption.h"
 #include "ui/controls/ZKeyOptionGroup.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/controls/ZKeySidePanel.h"
+#include "ui/WaysIn.h"
 #include "ui/pages/keyboard/ZKeyboardPage.h"
 #include "ui/pages/tablet/ZPlateShortcutPage.h"
 
@@ -100,7 +102,18 @@ protected:
                             dir / "Lang.cfg",
                             "en_US.UTF-8"});
         language.Table().SetCurrentLanguage("English");
-        AppLog().Open(dir / "Log/app.txt");
+        // The program's log is opened once per process: every test writes to the first one's
+        // file, so each reads only what was added after it began.
+        AppLog().Open(LogPath());
+        std::string text;
+        ReadWholeFile(LogPath(), &text);
+        logStart = text.size();
+    }
+
+    static const std::string& LogPath() {
+        static TempDir folder;
+        static const std::string path = folder / "Log/app.txt";
+        return path;
     }
 
     // Starts the simulator with `uuid` plugged and waits until it is the current device. The
@@ -159,9 +172,10 @@ protected:
 
     std::string LogText() const {
         std::string text;
-        ReadWholeFile(dir / "Log/app.txt", &text);
-        return text;
+        ReadWholeFile(LogPath(), &text);
+        return text.substr(std::min(logStart, text.size()));
     }
+    std::size_t logStart = 0;
 
     // The option commands the driver received from the `from`th message on.
     std::vector<int> OptionCmds(std::size_t from = 0) const {
@@ -287,11 +301,14 @@ TEST_F(ExpressKeyPageEndToEndTest, EverySwitchOfThePenDisplayRoundTrips) {
         {"COptionUI_HardShortcutKey", "EnableHKey", false, {}, nullptr},
         {"COptionUI_HardShortcutKey", "EnableHKey", true, {}, nullptr},
     };
+    // Each way in runs the whole table; the table ends where it began.
+    for (const WayIn way : kWaysIn) {
     for (const SwitchCase& c : cases) {
-        SCOPED_TRACE(std::string(c.control) + (c.stored ? " on" : " off"));
+        SCOPED_TRACE(std::string(c.control) + (c.stored ? " on" : " off") + " by " +
+                     WayName(way));
         const std::size_t from = sim.record.Cmds().size();
         auto* option = Find(page, c.control);
-        option->click();
+        Operate(option, way);
         EXPECT_EQ(option->isChecked(), c.stored);
         EXPECT_EQ(Section()[c.member].asBool(), c.stored);
         // Every change also makes the driver reload the file; its arrival closes the window
@@ -304,6 +321,7 @@ TEST_F(ExpressKeyPageEndToEndTest, EverySwitchOfThePenDisplayRoundTrips) {
             const std::string line = c.line;
             EXPECT_NE(log.rfind(line), std::string::npos) << line;
         }
+    }
     }
 }
 
@@ -383,14 +401,16 @@ TEST_F(ExpressKeyPageEndToEndTest, AClickOnTheNextKeyKeepsTheEditOfTheKeyBefore)
     QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_MouseKeyPage"), Qt::LeftButton);
     QTest::mouseClick(Find(editor, "ZKeySettingPanel2_COptionUI_DoubleClick"), Qt::LeftButton);
     const Json::Value before = Section()["HKeys"]["key4"];
-    // The press outside commits key 3; the release opens key 4 before the commit is delivered.
+    // The press outside commits key 3 and does nothing else; the next click opens key 4.
     QTest::mouseClick(Key(page, "HKey4"), Qt::LeftButton);
-    ASSERT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->KeyId(), "HKey4");
+    EXPECT_FALSE(editor->isVisible());
     loop.RunPending();
     EXPECT_EQ(Section()["HKeys"]["key3"]["EKFunc"].asUInt(), 0x02u);
     EXPECT_EQ(Section()["HKeys"]["key3"]["MouseKeyFun"].asInt(), 5);
     EXPECT_EQ(Section()["HKeys"]["key4"], before);
+    QTest::mouseClick(Key(page, "HKey4"), Qt::LeftButton);
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->KeyId(), "HKey4");
     ASSERT_NO_FATAL_FAILURE(Commit());
     EXPECT_EQ(Section()["HKeys"]["key4"], before) << "key 4 was not changed";
 }
@@ -546,6 +566,38 @@ TEST_F(ExpressKeyPageEndToEndTest, ACommitOfAnotherOwnerChangesNothing) {
     editor->CommitKeyEditor();
     loop.RunPending();
     EXPECT_EQ(Section(), before);
+}
+
+TEST_F(ExpressKeyPageEndToEndTest, EveryWayInOpensTheEditorOnAKeyAndWorksTheLight) {
+    ASSERT_NO_FATAL_FAILURE(Connect(kKeyboard));
+    ShowKeyboard();
+    auto* light = Find<ZCheckOption>(keyboard, "COptionUI_LightModeSwitch");
+    for (const WayIn way : kWaysIn) {
+        SCOPED_TRACE(WayName(way));
+        Operate(Key(keyboard, "HKey7"), way);
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->KeyId(), "HKey7");
+        EXPECT_EQ(editor->OwnerName(), "ZKeyboardPage");
+        editor->CommitKeyEditor();
+        loop.RunPending();
+
+        const bool on = light->isChecked();
+        std::size_t from = sim.record.Cmds().size();
+        Operate(light, way);
+        EXPECT_EQ(Section()["LightEnable"].asBool(), !on);
+        ASSERT_TRUE(
+            loop.RunUntil([&] { return sim.record.Count(CMD_DRV_ReloadConfig, from) > 0; }));
+        Operate(light, way);
+        EXPECT_EQ(Section()["LightEnable"].asBool(), on);
+        for (const auto& [mode, stored] :
+             {std::pair{"COptionUI_LightMode_Breath", 1}, {"COptionUI_LightMode_Colorful", 0}}) {
+            from = sim.record.Cmds().size();
+            Operate(Find(keyboard, mode), way);
+            EXPECT_EQ(Section()["LightMode"].asInt(), stored) << mode;
+            ASSERT_TRUE(loop.RunUntil(
+                [&] { return sim.record.Count(CMD_DRV_ReloadConfig, from) > 0; }));
+        }
+    }
 }
 
 TEST_F(ExpressKeyPageEndToEndTest, TheKeyboardPageStoresItsKeysAndItsLight) {

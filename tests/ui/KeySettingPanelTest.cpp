@@ -252,14 +252,49 @@ TEST_F(KeySettingPanelTest, AClickOutsideCommitsLikeTheCloseButtonAndAClickInsid
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(Posted(), 0);
 
+    int pressed = 0;
+    QObject::connect(outside, &QPushButton::clicked, [&pressed] { ++pressed; });
     QTest::mouseClick(outside, Qt::LeftButton);
     EXPECT_FALSE(panel->isVisible());
     ASSERT_EQ(Posted(), 1);
     EXPECT_EQ(panel->Record().kinds, keyfunc::kMouse);
     EXPECT_EQ(panel->Record().mouseFunc, 0) << "left button when no mouse option is chosen";
+    EXPECT_EQ(pressed, 0) << "the press that closes the panel reaches nothing under it";
 
     QTest::mouseClick(outside, Qt::LeftButton);
     EXPECT_EQ(Posted(), 1) << "a hidden panel commits nothing";
+    EXPECT_EQ(pressed, 1);
+}
+
+TEST_F(KeySettingPanelTest, TheKeysFieldTakesKeysOnlyOnceStartedAndEscapeEndsTheCapture) {
+    Build();
+    KeyFunction record;
+    record.kinds = keyfunc::kKeyboard;
+    record.keys = {0x41};
+    Open(record);
+    // Reached by Tab, the field lets Tab pass on.
+    Keys()->setFocus(Qt::TabFocusReason);
+    ASSERT_EQ(QApplication::focusWidget(), Keys());
+    QTest::keyClick(Keys(), Qt::Key_B);
+    EXPECT_EQ(Keys()->text(), "A");
+    QTest::keyClick(Keys(), Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), Keys());
+    EXPECT_TRUE(panel->isAncestorOf(QApplication::focusWidget())) << "Tab stays in the panel";
+
+    // Space starts the capture; Escape alone ends it and keeps what was stored.
+    Keys()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(Keys(), Qt::Key_Space);
+    Down(Qt::Key_B, 56);
+    Up(Qt::Key_B, 56);
+    EXPECT_EQ(Keys()->text(), "B");
+    Down(Qt::Key_Escape, 9);
+    Up(Qt::Key_Escape, 9);
+    EXPECT_EQ(Keys()->text(), "B");
+    EXPECT_TRUE(panel->isVisible()) << "the first Escape only ends the capture";
+    QTest::keyClick(Keys(), Qt::Key_Escape);
+    EXPECT_FALSE(panel->isVisible());
+    ASSERT_EQ(Posted(), 1);
+    EXPECT_EQ(panel->Record().keys, std::vector<std::uint8_t>{0x42});
 }
 
 TEST_F(KeySettingPanelTest, RecordsWithUnknownBitsOrCodesKeepWhatNoControlCovers) {

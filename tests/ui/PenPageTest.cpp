@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointingDevice>
 #include <QSlider>
@@ -45,6 +46,7 @@
 #include "ui/pages/pen/ZPressurePage.h"
 #include "ui/pages/pen/ZPressureTestUI.h"
 #include "ui/controls/ZVProgressBarUI.h"
+#include "ui/WaysIn.h"
 
 namespace {
 
@@ -191,14 +193,15 @@ TEST_F(PenPageTest, EachOptionIsStoredSavedAndSentToTheDriver) {
         {"COptionUI_DisablePenKey0DownEvent", "DisablePenKey0", false},
         {"COptionUI_MouseModel", "AbsoluteMode", true},
     };
+    for (const WayIn way : kWaysIn) {
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.control);
+        SCOPED_TRACE(std::string(c.control) + " by " + WayName(way));
         auto* option = Find<QCheckBox>(c.control);
         ASSERT_NE(option, nullptr);
         EXPECT_FALSE(option->isChecked());
         for (const bool on : {true, false}) {
             const std::size_t before = RecordSize();
-            QTest::mouseClick(option, Qt::LeftButton);
+            Operate(option, way);
             Settle();
             EXPECT_EQ(option->isChecked(), on);
             EXPECT_EQ(Saved()[c.key].asBool(), on != c.storedInverted);
@@ -206,6 +209,40 @@ TEST_F(PenPageTest, EachOptionIsStoredSavedAndSentToTheDriver) {
             EXPECT_EQ(Reloads(before), 1);
             names.messages.clear();
         }
+    }
+    }
+}
+
+TEST_F(PenPageTest, AReloadShowsTheDocumentAndSendsNothing) {
+    EditDocument([](PenRecord* pen) {
+        pen->winInk = 1;
+        pen->disablePenKey0 = 1;
+        pen->mouseMode = 1;
+    });
+    EXPECT_TRUE(Find<QCheckBox>("COptionUI_WindowsInk")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("COptionUI_DisablePenKey0DownEvent")->isChecked());
+    EXPECT_TRUE(Find<QCheckBox>("COptionUI_MouseModel")->isChecked());
+    const std::size_t before = RecordSize();
+    PostCmdMsg("DevConfigChanged");
+    Settle();
+    EXPECT_EQ(Reloads(before), 0);
+    EXPECT_EQ(names.Count("UIConfigChanged"), 0);
+}
+
+TEST_F(PenPageTest, EveryWayInOpensTheEditorOnAPenButtonAndNamesTheKey) {
+    ZKeySettingPanel2 editor(page.get());
+    for (const WayIn way : kWaysIn) {
+        SCOPED_TRACE(WayName(way));
+        // A stored edit rebuilds the keys: find the first one afresh.
+        const auto keys = page->ShortcutPage()->PenKeys();
+        ASSERT_FALSE(keys.empty());
+        Operate(keys[0], way);
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.KeyId(), keys[0]->UserData().toStdString());
+        EXPECT_TRUE(keys[0]->accessibleName().startsWith("Pen button 1: "))
+            << keys[0]->accessibleName().toStdString();
+        editor.CommitKeyEditor();
+        Settle();
     }
 }
 
@@ -580,6 +617,79 @@ TEST_F(PenPageTest, StrokesOnTheCanvas) {
     canvas->setFixedSize(150, 120);
     EXPECT_EQ(canvas->Canvas().size(), QSize(150, 120));
     EXPECT_EQ(canvas->Canvas().pixelColor(50, 50).alpha(), 0);
+}
+
+TEST_F(PenPageTest, ArrowKeysMoveTheChosenCurvePointAndTheReleaseStoresIt) {
+    auto* editor = Pressure()->CurveEditor();
+    EXPECT_EQ(editor->focusPolicy() & Qt::TabFocus, Qt::TabFocus);
+    editor->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->KeyPoint(), 0);
+    const CurvePixels start = editor->Editor().Points();
+
+    // Shift moves ten pixels; a held key repeats, and only its release stores.
+    std::size_t before = RecordSize();
+    QTest::keyPress(editor, Qt::Key_Up, Qt::ShiftModifier);
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(editor, &repeat);
+    Settle();
+    EXPECT_EQ(names.Count("PressureControlPointChanged"), 0) << "nothing stored while held";
+    QTest::keyRelease(editor, Qt::Key_Up);
+    Settle();
+    EXPECT_EQ(editor->Editor().Points().pt0, (CurvePixel{start.pt0.x, start.pt0.y + 11}));
+    EXPECT_EQ(names.Count("PressureControlPointChanged"), 1);
+    EXPECT_EQ(Saved()["Ctr0Y"].asInt(), static_cast<int>((start.pt0.y + 11) * (8191.0F / 200.0F)));
+    EXPECT_EQ(Reloads(before), 1);
+
+    // Tab goes to the second point, then on out of the editor.
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->KeyPoint(), 1);
+    names.messages.clear();
+    QTest::keyClick(editor, Qt::Key_Left);
+    Settle();
+    EXPECT_EQ(editor->Editor().Points().pt1, (CurvePixel{start.pt1.x - 1, start.pt1.y}));
+    EXPECT_EQ(Saved()["Ctr1X"].asInt(), static_cast<int>((start.pt1.x - 1) * (8191.0F / 200.0F)));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    EXPECT_FALSE(editor->hasFocus()) << "the curve is no keyboard trap";
+    Settle();
+    EXPECT_EQ(names.Count("PressureControlPointChanged"), 1);
+}
+
+TEST_F(PenPageTest, ThePressThatClosesTheKeyEditorNeitherDragsNorDraws) {
+    ZKeySettingPanel2 keyEditor(page.get());
+    Pressure()->SetKeyEditorShown([&] { return keyEditor.isVisible(); });
+    auto* curve = Pressure()->CurveEditor();
+    auto* canvas = Pressure()->Canvas();
+    keyEditor.move(0, 0);
+    const QRect editorArea = keyEditor.geometry();
+    ASSERT_FALSE(editorArea.intersects(QRect(curve->mapTo(page.get(), QPoint()), curve->size())));
+    ASSERT_FALSE(editorArea.intersects(QRect(canvas->mapTo(page.get(), QPoint()), canvas->size())));
+    const CurvePixels start = curve->Editor().Points();
+    const QPoint second(start.pt1.x, curve->height() - start.pt1.y);
+
+    keyEditor.show();
+    keyEditor.OpenKeyEditor("PenKey1", 0, 0, KeyFunction{}, "Nobody");
+    QTest::mousePress(curve, Qt::LeftButton, {}, second);
+    EXPECT_FALSE(keyEditor.isVisible()) << "the press closes the editor";
+    QTest::mouseMove(curve, QPoint(100, 100));
+    QTest::mouseRelease(curve, Qt::LeftButton, {}, QPoint(100, 100));
+    Settle();
+    EXPECT_EQ(curve->Editor().Points(), start);
+    EXPECT_EQ(names.Count("PressureControlPointChanged"), 0);
+
+    keyEditor.show();
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_FALSE(keyEditor.isVisible());
+    EXPECT_FALSE(canvas->Stroke().Drawing());
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(20, 20));
+
+    // Once it is closed, the next press works as ever.
+    QTest::mousePress(curve, Qt::LeftButton, {}, second);
+    QTest::mouseMove(curve, QPoint(150, 100));
+    QTest::mouseRelease(curve, Qt::LeftButton, {}, QPoint(150, 100));
+    Settle();
+    EXPECT_EQ(curve->Editor().Points().pt1, (CurvePixel{150, 100}));
 }
 
 TEST_F(PenPageTest, ClicksAreDroppedWhileTheKeyEditorIsShown) {

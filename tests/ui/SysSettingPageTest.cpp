@@ -37,8 +37,13 @@
 #include "system/ShowHotKey.h"
 #include "ui/pages/system/ZSysSettingPage.h"
 #include "update/ProgramVersion.h"
+#include "ui/WaysIn.h"
 
 namespace {
+
+constexpr const char* kTabs[] = {
+    "ZSysSettingPage_COptionUI_Common", "ZSysSettingPage_COptionUI_Backups",
+    "ZSysSettingPage_COptionUI_DevInfo", "ZSysSettingPage_COptionUI_About"};
 
 const std::string kSource = TABLET_SOURCE_DIR;
 
@@ -203,8 +208,17 @@ protected:
     QString Edit() { return Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey")->text(); }
     void FocusHotKeyField() {
         QApplication::setActiveWindow(page.get());
-        Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey")->setFocus();
+        Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey")->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
+    }
+    // Focus alone takes no keys: Space on the focused field starts the capture.
+    void StartHotKeyCapture() {
+        FocusHotKeyField();
+        QTest::keyClick(Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey"), Qt::Key_Space);
+        ASSERT_TRUE(Capturing());
+    }
+    bool Capturing() {
+        return Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey")->property("capturing").toBool();
     }
     Json::Value StoredSettings() {
         Json::Value value;
@@ -302,9 +316,37 @@ TEST_F(SysSettingPageTest, AutostartWritesAndRemovesTheEntry) {
     EXPECT_FALSE(FileExists(entry));
 }
 
+TEST_F(SysSettingPageTest, EveryWayInSwitchesTheTabsAndTogglesTheOptions) {
+    Build();
+    const std::string entry = dir / "config/autostart/TabletSettings.desktop";
+    for (const WayIn way : kWaysIn) {
+        SCOPED_TRACE(WayName(way));
+        for (int tab : {3, 1, 2, 0}) {
+            Operate(Find<QAbstractButton>(kTabs[tab]), way);
+            EXPECT_EQ(page->CurrentTab(), tab) << kTabs[tab];
+            EXPECT_TRUE(Find<QAbstractButton>(kTabs[tab])->isChecked());
+        }
+        auto* autostart = Find<QCheckBox>("ZSysSettingPage_COptionUI_BootAutomatically");
+        const bool wasOn = autostart->isChecked();
+        Operate(autostart, way);
+        EXPECT_NE(autostart->isChecked(), wasOn);
+        EXPECT_EQ(FileExists(entry), !wasOn);
+        auto* messages = Find<QCheckBox>("ZSysSettingPage_COptionUI_RecvMsg");
+        const bool messagesOn = messages->isChecked();
+        Operate(messages, way);
+        EXPECT_EQ(AppSettings::Instance().GetRecvAdviseMsg(), !messagesOn);
+        Operate(Find<QAbstractButton>(kTabs[3]), way);
+        auto* feedback = Find<QCheckBox>("ZSysSettingPage_COptionUI_EnableFeedback");
+        const bool feedbackOn = feedback->isChecked();
+        Operate(feedback, way);
+        EXPECT_EQ(AppSettings::Instance().GetEnableFeedback(), !feedbackOn);
+        Operate(Find<QAbstractButton>(kTabs[0]), way);
+    }
+}
+
 TEST_F(SysSettingPageTest, HotKeyFieldTakesSyntheticKeys) {
     Build();
-    FocusHotKeyField();
+    ASSERT_NO_FATAL_FAILURE(StartHotKeyCapture());
     auto* edit = Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey");
     // Modifiers alone and a letter alone change nothing.
     QTest::keyPress(edit, Qt::Key_Control);
@@ -324,11 +366,15 @@ TEST_F(SysSettingPageTest, HotKeyFieldTakesSyntheticKeys) {
     EXPECT_TRUE(stored["Ctrl"].asBool());
     EXPECT_FALSE(stored["Alt"].asBool());
     EXPECT_EQ(stored["Key"].asInt(), 0x74);
+    EXPECT_FALSE(Capturing()) << "the first accepted combination ends the capture";
     QTest::keyRelease(edit, Qt::Key_F5);
     QTest::keyRelease(edit, Qt::Key_Shift);
     QTest::keyRelease(edit, Qt::Key_Control);
 
-    // A combination another program holds: the conflict text, the stored one stays.
+    // A combination another program holds: the conflict text, the stored one stays, and the
+    // field keeps listening for another try.
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_TRUE(Capturing());
     hotKey.taken.push_back({2u, static_cast<std::uint32_t>('J')});
     QTest::keyPress(edit, Qt::Key_Control);
     QTest::keyPress(edit, Qt::Key_J, Qt::ControlModifier);
@@ -336,6 +382,7 @@ TEST_F(SysSettingPageTest, HotKeyFieldTakesSyntheticKeys) {
     EXPECT_EQ(StoredSettings()["HotKey"]["Key"].asInt(), 0x74);
     QTest::keyRelease(edit, Qt::Key_J);
     QTest::keyRelease(edit, Qt::Key_Control);
+    EXPECT_TRUE(Capturing());
 
     QTest::mouseClick(Find<QPushButton>("ZSysSettingPage_CButtonUI_SetDefaultHotKey"),
                       Qt::LeftButton);
@@ -362,6 +409,53 @@ TEST_F(SysSettingPageTest, ADesktopWithoutGlobalKeysSaysSoInTheFieldNotAConflict
             << row.name << ": the text is cut off";
         EXPECT_LE(edit->geometry().right(), edit->parentWidget()->width()) << row.name;
     }
+}
+
+TEST_F(SysSettingPageTest, TheHotKeyFieldIsNoKeyboardTrap) {
+    Build();
+    auto* edit = Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey");
+    auto* restore = Find<QPushButton>("ZSysSettingPage_CButtonUI_SetDefaultHotKey");
+    const auto registered = [&] {
+        const auto& key = hotKey.registered["ShowMainWnd"];
+        return std::pair{key.modifiers, key.key};
+    };
+    const auto stored = registered();
+
+    // Not capturing: Tab and Shift+Tab pass through, other keys do nothing.
+    FocusHotKeyField();
+    EXPECT_FALSE(Capturing());
+    QTest::keyClick(edit, Qt::Key_K, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), restore);
+    QTest::keyClick(restore, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), edit);
+    EXPECT_EQ(registered(), stored);
+    EXPECT_EQ(Edit(), "Ctrl + Alt + H");
+
+    // Escape alone cancels a capture and keeps the stored key; Ctrl+Escape is a combination.
+    QTest::keyClick(edit, Qt::Key_Space);
+    ASSERT_TRUE(Capturing());
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), edit) << "Tab is a key while capturing";
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(Capturing());
+    EXPECT_EQ(registered(), stored);
+    EXPECT_EQ(Edit(), "Ctrl + Alt + H");
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), restore);
+
+    // A click starts the capture too; Ctrl+Tab stays an accepted combination.
+    QTest::mouseClick(edit, Qt::LeftButton);
+    ASSERT_TRUE(Capturing());
+    QTest::keyPress(edit, Qt::Key_Control);
+    QTest::keyPress(edit, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(Edit(), "Ctrl + Tab");
+    EXPECT_EQ(registered(), (std::pair{2u, 0x09u}));
+    EXPECT_FALSE(Capturing());
+    QTest::keyRelease(edit, Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyRelease(edit, Qt::Key_Control);
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), restore);
 }
 
 TEST_F(SysSettingPageTest, AStoredHotKeyIsRegisteredAtStart) {

@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 
+#include "ui/controls/UiAccess.h"
+
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    UiAccess::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

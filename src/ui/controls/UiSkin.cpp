@@ -142,6 +142,12 @@ void ZImageButton::paintEvent(QPaintEvent* event) {
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(rect(), Qt::AlignCenter, text());
     }
+    if (hasFocus()) {
+        // The keyboard user sees where Space and Enter will act.
+        painter.setOpacity(1.0);
+        painter.setPen(QPen(QColor(0xF7, 0x5D, 0x1F), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 ZImageButton* MakeImageButton(QWidget* parent, const QString& objectName, const QString& normal,
@@ -149,6 +155,5 @@ ZImageButton* MakeImageButton(QWidget* parent, const QString& objectName, const 
     auto* button = new ZImageButton(parent, normal, hot);
     button->setObjectName(objectName);
     button->setFixedSize(size);
-    button->setFocusPolicy(Qt::NoFocus);
     return button;
 }

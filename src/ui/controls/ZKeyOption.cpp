@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "ui/controls/UiText.h"
+
 ZKeyOption::ZKeyOption(QWidget* container, const QString& objectName, const QRect& rect,
                        const QString& userData)
     : QAbstractButton(container), m_userData(userData) {
@@ -23,7 +25,9 @@ void ZKeyOption::SetKeyName(const QString& name) {
 }
 
 void ZKeyOption::UpdateAccessibleName() {
-    setAccessibleName(m_keyName.isEmpty() ? m_functionText : m_keyName + ": " + m_functionText);
+    // A key without a function still says so: silence would read as a missing name.
+    const QString function = m_functionText.isEmpty() ? UiText::Tr("无功能") : m_functionText;
+    setAccessibleName(m_keyName.isEmpty() ? function : m_keyName + ": " + function);
 }
 
 void ZKeyOption::SetBorder(int width) {

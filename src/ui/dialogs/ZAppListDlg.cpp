@@ -69,6 +69,7 @@ QWidget* ZAppListDlg::CreateUI() {
         QPushButton#ButtonUI_Add { color: #FFFFFF; background: %1; border: none;
             border-radius: 10px; padding: 6px 22px; }
         QPushButton#ButtonUI_Add:disabled { color: #8A8A8A; background: #3A3A3A; }
+        QPushButton:focus { border: 1px solid #EFEFEF; }
     )")
                             .arg(hot.alpha() == 0 ? QString("#F75D1F") : hot.name()));
     auto* column = new QVBoxLayout(root);
@@ -82,6 +83,8 @@ QWidget* ZAppListDlg::CreateUI() {
     auto* title = new QLabel(caption);
     title->setObjectName("ZAppListDlg_Title");
     UiText::Set(title, "添加应用程序");
+    // The window's title is the name assistive technology gives the dialog.
+    UiText::Set(this, "添加应用程序");
     captionRow->addWidget(title);
     captionRow->addStretch(1);
     auto* close = MakeImageButton(caption, "ButtonUI_Close", "UI\\close2_normal.png",

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +20,8 @@
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
+#include "keys/CaptureGate.h"
+#include "keys/VirtualKeyMap.h"
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
 #include "ui/controls/UiDialogs.h"
@@ -176,6 +180,13 @@ QWidget* ZKeySettingPanel2::BuildBody() {
     UiText::Set(m_customName, "点击自定义名称");
     UiText::SetAccessibleName(m_customName, "点击自定义名称");
     nameRow->addWidget(m_customName);
+    // Enter keeps the typed name as leaving the field does; it closes nothing.
+    connect(m_customName, &QLineEdit::returnPressed, this, [this] {
+        if (!m_opening && !m_refreshing) {
+            ReadControls();
+            Refresh();
+        }
+    });
     column->addLayout(nameRow);
     column->addWidget(new ZHLine(body, QColor(0x1F, 0x1F, 0x1F)));
 
@@ -251,6 +262,8 @@ QWidget* ZKeySettingPanel2::BuildKeyboardTab() {
                                   "UI\\dele_hot.png", QString(), QSize(19, 19));
     m_clearKeys->move(m_keys->width() - 19 - 10, (m_keys->height() - 19) / 2);
     m_clearKeys->hide();
+    // Shown only while the field is in use; a new capture replaces the keys from the keyboard.
+    m_clearKeys->setFocusPolicy(Qt::NoFocus);
     UiText::SetAccessibleName(m_clearKeys, "清除");
     UiText::SetToolTip(m_clearKeys, "清除");
     connect(m_clearKeys, &QAbstractButton::clicked, this, [this] {
@@ -358,7 +371,21 @@ void ZKeySettingPanel2::OpenKeyEditor(const std::string& keyId, std::int32_t ind
     const KeyEditorPage page = PageForKinds(record.kinds);
     m_pageGroup.button(static_cast<int>(page))->setChecked(true);
     ShowPage(page);
+    if (isVisible()) {
+        // The keyboard user lands on what the key does now.
+        ChosenControl()->setFocus(Qt::TabFocusReason);
+    }
     m_opening = false;
+}
+
+QWidget* ZKeySettingPanel2::ChosenControl() const {
+    for (const auto& [field, group] : m_functionGroups) {
+        QAbstractButton* chosen = group->checkedButton();
+        if (chosen != nullptr && chosen->parentWidget() == m_tabs->currentWidget()) {
+            return chosen;
+        }
+    }
+    return m_pageGroup.button(static_cast<int>(CurrentPage()));
 }
 
 void ZKeySettingPanel2::CommitKeyEditor() {
@@ -456,6 +483,10 @@ void ZKeySettingPanel2::StopCapture() {
 bool ZKeySettingPanel2::OnKeyEvent(const platform::InputEvent& event) {
     const bool target =
         QApplication::activeWindow() == window() && QApplication::focusWidget() == m_keys;
+    if (target && capturegate::Cancels(event, m_capture.Modifiers() != 0)) {
+        StopCapture();
+        return true;
+    }
     const KeyCapture::Outcome outcome = m_capture.OnEvent(target, event);
     if (outcome.setKey) {
         ReadControls();
@@ -480,7 +511,10 @@ bool ZKeySettingPanel2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_keys) {
         switch (type) {
             case QEvent::FocusIn:
-                StartCapture();
+                // A click starts taking keys; the focus that came by Tab only passes through.
+                if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+                    StartCapture();
+                }
                 UpdateClearButton();
                 break;
             case QEvent::FocusOut:
@@ -499,8 +533,26 @@ bool ZKeySettingPanel2::eventFilter(QObject* watched, QEvent* event) {
                 if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
                     return true;
                 }
+                if (type == QEvent::MouseButtonPress && m_keys->hasFocus()) {
+                    StartCapture();
+                }
                 break;
             case QEvent::KeyPress:
+                if (!m_capturing) {
+                    const auto* key = static_cast<QKeyEvent*>(event);
+                    switch (capturegate::OnIdleKey(VirtualKeyOf(
+                        {key->key(), key->nativeScanCode(),
+                         key->modifiers().testFlag(Qt::KeypadModifier)}))) {
+                        case capturegate::IdleKey::kStart:
+                            StartCapture();
+                            return true;
+                        case capturegate::IdleKey::kPass:
+                            return false;
+                        case capturegate::IdleKey::kSwallow:
+                            return true;
+                    }
+                }
+                return true;
             case QEvent::KeyRelease:
             case QEvent::InputMethod:
                 // Keys reach the field only through the capture; it never types them itself.
@@ -522,6 +574,9 @@ bool ZKeySettingPanel2::eventFilter(QObject* watched, QEvent* event) {
             !rect().contains(mapFromGlobal(press->globalPosition().toPoint()))) {
             hide();
             CommitKeyEditor();
+            // The press only closes the panel: it must not also drag a curve point, start a
+            // stroke or press the control under it.
+            return true;
         }
     }
     return QFrame::eventFilter(watched, event);
@@ -530,12 +585,68 @@ bool ZKeySettingPanel2::eventFilter(QObject* watched, QEvent* event) {
 void ZKeySettingPanel2::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
     raise();
+    QWidget* focus = window()->focusWidget();
+    m_focusBefore = focus != nullptr && !isAncestorOf(focus) ? focus : nullptr;
+    ChosenControl()->setFocus(Qt::TabFocusReason);
     emit Shown();
 }
 
 void ZKeySettingPanel2::hideEvent(QHideEvent* event) {
     StopCapture();
     QFrame::hideEvent(event);
+    // The focus goes back to where the panel was opened from (the key, mostly).
+    QWidget* focus = window()->focusWidget();
+    if (m_focusBefore && m_focusBefore->isVisible() && (focus == nullptr || isAncestorOf(focus))) {
+        m_focusBefore->setFocus(Qt::OtherFocusReason);
+    }
+    m_focusBefore = nullptr;
+}
+
+void ZKeySettingPanel2::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Escape:
+            // There is no cancel: Escape keeps the edit as the close button does.
+            CommitKeyEditor();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            // No default button here: Enter acts on the focused button only.
+            if (auto* button = qobject_cast<QAbstractButton*>(window()->focusWidget());
+                button != nullptr && isAncestorOf(button)) {
+                button->click();
+            }
+            return;
+        default:
+            QFrame::keyPressEvent(event);
+    }
+}
+
+bool ZKeySettingPanel2::TakesTabStop(QWidget* widget) const {
+    if (!isAncestorOf(widget) || !widget->isVisible() || !widget->isEnabled() ||
+        !(widget->focusPolicy() & Qt::TabFocus)) {
+        return false;
+    }
+    // A group of options is one stop, on its chosen option; the arrow keys move within it.
+    const auto* option = qobject_cast<QAbstractButton*>(widget);
+    const QButtonGroup* group = option != nullptr ? option->group() : nullptr;
+    return group == nullptr || group->checkedButton() == nullptr || option->isChecked();
+}
+
+bool ZKeySettingPanel2::focusNextPrevChild(bool next) {
+    QWidget* start = window()->focusWidget();
+    if (!isVisible() || start == nullptr || !isAncestorOf(start)) {
+        return QFrame::focusNextPrevChild(next);
+    }
+    // The panel floats over the page: Tab walks its own controls, round and round.
+    QWidget* candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        if (TakesTabStop(candidate)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != start);
+    return true;
 }
 
 void ZKeySettingPanel2::paintEvent(QPaintEvent*) {

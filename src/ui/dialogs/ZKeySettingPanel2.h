@@ -81,6 +81,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    // While the panel is open, Tab and Shift+Tab walk its own controls only.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* BuildTitleBar();
@@ -98,6 +101,9 @@ private:
     void StopCapture();
     bool OnKeyEvent(const platform::InputEvent& event);
     void ChooseProgram();
+    // The control that stands for the chosen function: its option, else its page's option.
+    QWidget* ChosenControl() const;
+    bool TakesTabStop(QWidget* widget) const;
 
     Services m_services;
     std::string m_keyId;
@@ -111,6 +117,8 @@ private:
     bool m_refreshing = false;
     bool m_opening = false;
     bool m_keysHovered = false;
+    // Where the focus was before the panel opened; it goes back there when the panel closes.
+    QPointer<QWidget> m_focusBefore;
 
     ZEditUI* m_customName = nullptr;
     ZCustomNameValidator* m_nameValidator = nullptr;

@@ -6,12 +6,15 @@
 #include <QVBoxLayout>
 
 #include "settings/AppConfig.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/controls/UiText.h"
 
 ZLeftBar::ZLeftBar(QWidget* parent) : QWidget(parent) {
     setObjectName("ZMainFrame2_LeftBar");
     setAttribute(Qt::WA_StyledBackground);
     setFixedWidth(200);
+    // The page options are announced as the tabs of a (vertical) tab list.
+    UiAccess::SetRole(this, QAccessible::PageTabList);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 16, 0, 20);
     column->setSpacing(2);
@@ -31,9 +34,11 @@ ZLeftBar::ZLeftBar(QWidget* parent) : QWidget(parent) {
         option->setObjectName(o.name);
         option->setCursor(Qt::PointingHandCursor);
         UiText::Set(option, o.caption);
+        UiAccess::SetRole(option, QAccessible::PageTab);
         m_group.addButton(option, o.page);
         column->addWidget(option);
     }
+    UiAccess::TabStopOnChosen(&m_group);
     connect(&m_group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked) {
             emit PageChosen(id);

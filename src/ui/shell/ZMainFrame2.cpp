@@ -22,6 +22,7 @@
 #include "system/ShowHotKey.h"
 #include "settings/ZSettingsDocument.h"
 #include "ui/shell/MainFrameLook.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/controls/UiText.h"
 #include "ui/dialogs/ZAppListDlg.h"
 #include "ui/shell/ZBottomBar.h"
@@ -54,6 +55,10 @@ ZMainFrame2::ZMainFrame2(MainFrameServices services)
       m_displayTimer(m_services.loop, this) {
     setObjectName("ZMainFrame2");
     SetMaximiseAllowed(true);
+    // Assistive technology hears a program window, not a dialog.
+    UiAccess::SetRole(this, QAccessible::Window);
+    // Push buttons inside a dialog would make themselves its default button (see eventFilter).
+    qApp->installEventFilter(this);
 }
 
 ZMainFrame2::~ZMainFrame2() { Teardown(); }

@@ -98,6 +98,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Enter acts on the focused button only (the window has no default button); Escape
+    // closes the topmost panel.
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The tray tip: the brand, and what is known of the driver while no device is there.

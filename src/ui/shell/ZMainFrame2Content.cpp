@@ -2,7 +2,10 @@
 // tray builds none of it), with each page built when first chosen.
 #include "ui/shell/ZMainFrame2.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -206,6 +209,11 @@ QWidget* ZMainFrame2::BuildDeviceContent(QWidget* parent) {
     }
     row->addWidget(m_pages, 1);
     connect(m_leftBar, &ZLeftBar::PageChosen, m_pages, [this](int page) {
+        // The editor belongs to the page it was opened on: leaving the page closes it as its
+        // close button does.
+        if (m_keyEditor != nullptr && m_keyEditor->isVisible()) {
+            m_keyEditor->CommitKeyEditor();
+        }
         m_pages->setCurrentIndex(page);
         if (page == kSystemPage) {
             SystemPage()->OnSelected();
@@ -308,4 +316,41 @@ void ZMainFrame2::SelectPage(Page page) {
     if (m_leftBar != nullptr) {
         m_leftBar->SelectPage(static_cast<ZLeftBar::Page>(page));
     }
+}
+
+bool ZMainFrame2::eventFilter(QObject* watched, QEvent* event) {
+    // The window is a dialog to the toolkit, which would make a push button its default and
+    // run it on Enter anywhere in the window. None of ours is one: Enter acts on the focused
+    // button only (keyPressEvent).
+    if (event->type() == QEvent::Polish) {
+        if (auto* button = qobject_cast<QPushButton*>(watched); button != nullptr &&
+                                                                 button->window() == this) {
+            button->setAutoDefault(false);
+            button->setDefault(false);
+        }
+    }
+    return ZBaseDialog::eventFilter(watched, event);
+}
+
+void ZMainFrame2::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+                button != nullptr && button->isEnabled()) {
+                button->click();
+            }
+            event->accept();
+            return;
+        case Qt::Key_Escape:
+            if (m_keyEditor != nullptr && m_keyEditor->isVisible()) {
+                m_keyEditor->CommitKeyEditor();
+                event->accept();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    ZBaseDialog::keyPressEvent(event);
 }

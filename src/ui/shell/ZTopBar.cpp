@@ -77,7 +77,6 @@ ZTopBar::ZTopBar(QWidget* parent, const QIcon& logo) : QWidget(parent) {
                                   "Login\\btn_close_hot.png", buttonSize);
     for (QPushButton* button : {minimise, m_maximise, m_restore}) {
         button->setFixedSize(buttonSize);
-        button->setFocusPolicy(Qt::NoFocus);
         row->addWidget(button);
     }
     row->addWidget(close);

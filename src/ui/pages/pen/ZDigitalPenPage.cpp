@@ -11,6 +11,7 @@
 
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/controls/UiText.h"
 
 namespace {
@@ -63,6 +64,8 @@ ZDigitalPenPage::ZDigitalPenPage(QWidget* parent, ZPenShortcutPage::Services ser
                            .arg(accent.name(QColor::HexArgb)));
     tab->setFixedHeight(bar->height());
     UiText::Set(tab, "快捷键");
+    UiAccess::SetRole(tab, QAccessible::PageTab);
+    UiAccess::SetRole(bar, QAccessible::PageTabList);
     auto* group = new QButtonGroup(this);
     group->setExclusive(true);
     group->addButton(tab, 0);

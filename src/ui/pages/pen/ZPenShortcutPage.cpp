@@ -262,6 +262,13 @@ void ZPenShortcutPage::Reload() {
 }
 
 void ZPenShortcutPage::BuildPenKeys(const PenRecord& record) {
+    // The keys are made anew; a keyboard user keeps the focus on the same button.
+    QString focusedKey;
+    for (ZKeyOption* option : m_keys->Keys()) {
+        if (window()->focusWidget() == option) {
+            focusedKey = option->UserData();
+        }
+    }
     m_keys->RemoveKeys();
     m_keyValue->hide();
     // The first entry of the layout is the nib, not a button.
@@ -276,8 +283,13 @@ void ZPenShortcutPage::BuildPenKeys(const PenRecord& record) {
         auto* option = new ZKeyOption(m_keyContainer, "COptionUI_PenKey", rect,
                                       QString::fromStdString(entry.name));
         option->SetFunctionText(ZKeyValueLabel::FunctionText(fn));
+        // Which button it is, as the express keys say it; the nib is entry 0.
+        option->SetKeyName(UiText::Tr("笔按键") + " " + QString::number(i));
         m_keys->AddKey(option);
         option->show();
+        if (!focusedKey.isEmpty() && option->UserData() == focusedKey) {
+            option->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

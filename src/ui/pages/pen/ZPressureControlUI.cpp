@@ -1,5 +1,7 @@
 #include "ui/pages/pen/ZPressureControlUI.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -25,6 +27,7 @@ ZPressureControlUI::ZPressureControlUI(QWidget* parent) : QWidget(parent) {
     UiText::KeepLeftToRight(this);
     setFixedSize(200, 200);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::StrongFocus);
     m_editor.SetSize(width(), height());
 }
 
@@ -76,14 +79,82 @@ void ZPressureControlUI::mouseReleaseEvent(QMouseEvent* event) {
     if (!points) {
         return;
     }
+    PostPoints(*points);
+}
+
+void ZPressureControlUI::PostPoints(const CurvePixels& points) {
     Json::Value payload(Json::objectValue);
     payload["Width"] = Json::Int64(width());
     payload["Height"] = Json::Int64(height());
-    payload["PtX1"] = Json::Int64(points->pt1.x);
-    payload["PtY1"] = Json::Int64(points->pt1.y);
-    payload["PtX0"] = Json::Int64(points->pt0.x);
-    payload["PtY0"] = Json::Int64(points->pt0.y);
+    payload["PtX1"] = Json::Int64(points.pt1.x);
+    payload["PtY1"] = Json::Int64(points.pt1.y);
+    payload["PtX0"] = Json::Int64(points.pt0.x);
+    payload["PtY0"] = Json::Int64(points.pt0.y);
     PostCmdMsg("PressureControlPointChanged", payload);
+}
+
+void ZPressureControlUI::keyPressEvent(QKeyEvent* event) {
+    const int step = (event->modifiers() & Qt::ShiftModifier) != 0 ? 10 : 1;
+    int dx = 0;
+    int dy = 0;
+    switch (event->key()) {
+        case Qt::Key_Left: dx = -step; break;
+        case Qt::Key_Right: dx = step; break;
+        case Qt::Key_Up: dy = step; break;
+        case Qt::Key_Down: dy = -step; break;
+        default:
+            QWidget::keyPressEvent(event);
+            return;
+    }
+    if (m_editor.Nudge(m_keyPoint, dx, dy)) {
+        m_keyMoved = true;
+        update();
+    }
+}
+
+void ZPressureControlUI::keyReleaseEvent(QKeyEvent* event) {
+    // A held key repeats; the points are stored once, when it is let go.
+    if (!event->isAutoRepeat()) {
+        StoreKeyMoves();
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+void ZPressureControlUI::StoreKeyMoves() {
+    if (m_keyMoved) {
+        m_keyMoved = false;
+        PostPoints(m_editor.Points());
+    }
+}
+
+void ZPressureControlUI::focusInEvent(QFocusEvent* event) {
+    // Coming from behind (Shift+Tab) the second point is the first one met.
+    m_keyPoint = event->reason() == Qt::BacktabFocusReason ? 1 : 0;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ZPressureControlUI::focusOutEvent(QFocusEvent* event) {
+    StoreKeyMoves();
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool ZPressureControlUI::focusNextPrevChild(bool next) {
+    // Tab visits the second point before it leaves, Shift+Tab the first: never a trap.
+    if (hasFocus() && next && m_keyPoint == 0) {
+        StoreKeyMoves();
+        m_keyPoint = 1;
+        update();
+        return true;
+    }
+    if (hasFocus() && !next && m_keyPoint == 1) {
+        StoreKeyMoves();
+        m_keyPoint = 0;
+        update();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
 }
 
 void ZPressureControlUI::paintEvent(QPaintEvent*) {
@@ -99,6 +170,14 @@ void ZPressureControlUI::paintEvent(QPaintEvent*) {
     painter.setClipRect(rect());
     PaintPoint(painter, m_editor.Points().pt0, kFirstPointColour);
     painter.setClipping(false);
+    if (hasFocus()) {
+        // The point the arrow keys move wears a ring.
+        const CurvePixel& chosen = m_keyPoint == 1 ? m_editor.Points().pt1 : m_editor.Points().pt0;
+        painter.setPen(QPen(QColor::fromRgba(kFirstPointColour), 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(QPointF(chosen.x, height() - chosen.y), kPointRadius + 3,
+                            kPointRadius + 3);
+    }
 }
 
 void ZPressureControlUI::PaintGrid(QPainter& painter, const QRect& inner) const {

@@ -14,6 +14,7 @@
 #include "settings/ZSettingsDocument.h"
 #include "ui/controls/SkinColour.h"
 #include "ui/controls/UiSkin.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/controls/UiText.h"
 #include "ui/pages/pen/ZPressureControlUI.h"
 #include "ui/pages/pen/ZPressureTestUI.h"
@@ -186,6 +187,7 @@ QWidget* ZPressurePage::BuildReadouts() {
         value->setMinimumWidth(44);
         UiText::SetToolTip(value, source);
         UiText::SetAccessibleName(value, source);
+        UiAccess::SetRole(value, QAccessible::Indicator);
         row->addWidget(value);
         return value;
     };
@@ -219,6 +221,9 @@ void ZPressurePage::OnCmdMsg(const std::string& name, const Json::Value& payload
 void ZPressurePage::Reload() {
     const auto maxP = static_cast<std::uint32_t>(std::max(CurDevInfo().maxP, 0));
     m_maxLabel->setText(QString::number(maxP));
+    for (QLabel* readout : {m_rawValue, m_curvedValue, m_peakValue}) {
+        readout->setProperty("accessibleMaximum", maxP);
+    }
     PenRecord record;
     if (!Document().ReadCurrentPenRecord(&record)) {
         return;

@@ -6,12 +6,14 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/CLogFile.h"
@@ -22,6 +24,8 @@
 #include "i18n/LanguageTable.h"
 #include "keys/VirtualKeyMap.h"
 #include "platform/IAutostart.h"
+#include "keys/CaptureGate.h"
+#include "platform/IGlobalHotKey.h"
 #include "settings/AppConfig.h"
 #include "settings/AppSettings.h"
 #include "settings/DeviceCaps.h"
@@ -29,6 +33,7 @@
 #include "system/ShowHotKey.h"
 #include "system/SysSettingRules.h"
 #include "ui/controls/UiDialogs.h"
+#include "ui/controls/UiAccess.h"
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZKeyboardHook.h"
 #include "ui/pages/system/SysPageWidgets.h"
@@ -74,6 +79,8 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
         QPushButton[tab="true"]:checked { color: #EFEFEF; border-bottom: 2px solid %2; }
         QLineEdit, QComboBox { color: #EFEFEF; background: #2B2B2B; border: 1px solid #444444;
                                border-radius: 4px; padding: 5px 8px; min-width: 260px; }
+        QPushButton:focus, QLineEdit:focus, QComboBox:focus { border: 1px solid %2; }
+        QLineEdit[capturing="true"] { border: 2px solid %2; }
         QComboBox QAbstractItemView { color: #EFEFEF; background: %3;
                                       selection-background-color: %2; }
         #ZSysSettingPage_CLabelUI_NoNewVersion { color: %2; }
@@ -84,12 +91,18 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(40, 24, 40, 24);
     column->setSpacing(16);
-    auto* tabRow = new QHBoxLayout;
+    auto* tabList = new QWidget(this);
+    tabList->setObjectName("ZSysSettingPage_TabList");
+    UiAccess::SetRole(tabList, QAccessible::PageTabList);
+    auto* tabRow = new QHBoxLayout(tabList);
+    tabRow->setContentsMargins(0, 0, 0, 0);
     tabRow->setSpacing(8);
     m_tabs = new QButtonGroup(this);
     m_tabs->setExclusive(true);
+    UiAccess::TabStopOnChosen(m_tabs);
     for (int i = 0; i < 4; ++i) {
-        auto* tab = syspage::Named(new QPushButton(this), kTabNames[i], kTabTexts[i]);
+        auto* tab = syspage::Named(new QPushButton(tabList), kTabNames[i], kTabTexts[i]);
+        UiAccess::SetRole(tab, QAccessible::PageTab);
         tab->setCheckable(true);
         tab->setProperty("tab", true);
         tab->setCursor(Qt::PointingHandCursor);
@@ -97,7 +110,7 @@ ZSysSettingPage::ZSysSettingPage(QWidget* parent, SysPageServices services)
         tabRow->addWidget(tab);
     }
     tabRow->addStretch(1);
-    column->addLayout(tabRow);
+    column->addWidget(tabList);
     m_stack = new QStackedWidget(this);
     m_stack->setObjectName("ZSysSettingPage_TabLayout");
     m_stack->addWidget(BuildGeneral());
@@ -385,9 +398,49 @@ void ZSysSettingPage::ShowHotKeyState() {
 }
 
 void ZSysSettingPage::OnHotKeyInput(const platform::InputEvent& event) {
-    if (const auto hotKey = m_capture.OnKey(event)) {
-        SetHotKey(*hotKey);
+    if (capturegate::Cancels(event, m_capture.Held().HasModifier())) {
+        StopHotKeyCapture();
+        return;
     }
+    if (const auto hotKey = m_capture.OnKey(event)) {
+        // A combination another program holds leaves the field open for another try.
+        if (SetHotKey(*hotKey)) {
+            StopHotKeyCapture();
+        }
+    }
+}
+
+void ZSysSettingPage::StartHotKeyCapture() {
+    if (m_capturingHotKey) {
+        return;
+    }
+    m_capture.Reset();
+    m_capturingHotKey = true;
+    m_hotKeyEdit->setProperty("capturing", true);
+    m_hotKeyEdit->style()->unpolish(m_hotKeyEdit);
+    m_hotKeyEdit->style()->polish(m_hotKeyEdit);
+    if (!m_services.keyHook->Start(
+            [this](const platform::InputEvent& input) {
+                OnHotKeyInput(input);
+                return true;
+            },
+            false)) {
+        AppLog().Write("SysSetting: the keyboard hook cannot be installed");
+    }
+}
+
+void ZSysSettingPage::StopHotKeyCapture() {
+    if (!m_capturingHotKey) {
+        return;
+    }
+    m_capturingHotKey = false;
+    m_hotKeyEdit->setProperty("capturing", false);
+    m_hotKeyEdit->style()->unpolish(m_hotKeyEdit);
+    m_hotKeyEdit->style()->polish(m_hotKeyEdit);
+    if (!m_services.keyHook->Stop()) {
+        AppLog().Write("UnhookWindowsHookEx fail");
+    }
+    m_capture.Reset();
 }
 
 void ZSysSettingPage::OnPageKey(std::uint32_t virtualKey) {
@@ -407,21 +460,31 @@ void ZSysSettingPage::OnPageKey(std::uint32_t virtualKey) {
 
 bool ZSysSettingPage::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_hotKeyEdit && event->type() == QEvent::FocusIn) {
-        m_capture.Reset();
-        if (!m_services.keyHook->Start(
-                [this](const platform::InputEvent& input) {
-                    OnHotKeyInput(input);
-                    return true;
-                },
-                false)) {
-            AppLog().Write("SysSetting: the keyboard hook cannot be installed");
+        // A click starts the capture; the focus that came by Tab only passes through.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason) {
+            StartHotKeyCapture();
         }
     } else if (watched == m_hotKeyEdit && event->type() == QEvent::FocusOut) {
-        if (!m_services.keyHook->Stop()) {
-            AppLog().Write("UnhookWindowsHookEx fail");
+        StopHotKeyCapture();
+    } else if (watched == m_hotKeyEdit && event->type() == QEvent::MouseButtonPress &&
+               m_hotKeyEdit->hasFocus()) {
+        StartHotKeyCapture();
+    } else if (watched == m_hotKeyEdit && event->type() == QEvent::KeyPress &&
+               !m_capturingHotKey) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const std::uint32_t vk = VirtualKeyOf(
+            {key->key(), key->nativeScanCode(), key->modifiers().testFlag(Qt::KeypadModifier)});
+        switch (capturegate::OnIdleKey(vk)) {
+            case capturegate::IdleKey::kStart:
+                StartHotKeyCapture();
+                return true;
+            case capturegate::IdleKey::kPass:
+                return false;
+            case capturegate::IdleKey::kSwallow:
+                break;
         }
-        m_capture.Reset();
-    } else if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType() &&
+    }
+    if (event->type() == QEvent::KeyPress && isVisible() && watched->isWidgetType() &&
                static_cast<QWidget*>(watched)->window() == window()) {
         // Each key press travels up the widget chain; the window's own delivery counts once.
         if (watched == QApplication::focusWidget() || watched == window()) {

@@ -37,6 +37,10 @@ public:
     bool SetHotKey(const syspage::HotKey& hotKey);
     // A key of the hot key field, as the keyboard hook reports it.
     void OnHotKeyInput(const platform::InputEvent& event);
+    // The hot key field takes keys only between a start by the user and the first accepted
+    // combination (or Escape); the focus alone passes through it.
+    void StartHotKeyCapture();
+    void StopHotKeyCapture();
     // A key typed while the page is visible (the hidden words).
     void OnPageKey(std::uint32_t virtualKey);
     const syspage::HiddenWords& HiddenBuffer() const { return m_hidden; }
@@ -64,6 +68,7 @@ private:
     SysPageServices m_services;
     std::unique_ptr<platform::IInputHook> m_ownHook;
     syspage::HotKeyCapture m_capture;
+    bool m_capturingHotKey = false;
     syspage::HiddenWords m_hidden;
     std::string m_languageInUse;
 

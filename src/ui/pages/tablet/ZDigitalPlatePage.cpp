@@ -6,7 +6,9 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include "ui/controls/UiAccess.h"
 #include "ui/controls/UiText.h"
+#include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/tablet/ZPlateShortcutPage.h"
 
 namespace {
@@ -18,6 +20,7 @@ QPushButton* TabOption(QWidget* parent, const char* name, const std::string& tex
     option->setCursor(Qt::PointingHandCursor);
     UiText::Set(option, text);
     UiText::SetAccessibleName(option, text);
+    UiAccess::SetRole(option, QAccessible::PageTab);
     return option;
 }
 
@@ -31,6 +34,7 @@ ZDigitalPlatePage::ZDigitalPlatePage(QWidget* parent, WorkAreaServices services)
 
     auto* bar = new QWidget(this);
     bar->setObjectName("ZDigitalPlatePage_OptionBar");
+    UiAccess::SetRole(bar, QAccessible::PageTabList);
     bar->setStyleSheet(
         "QPushButton { color: #9A9A9A; background: transparent; border: none;"
         " border-bottom: 2px solid transparent; padding: 10px 18px; font-size: 14px; }"
@@ -45,6 +49,7 @@ ZDigitalPlatePage::ZDigitalPlatePage(QWidget* parent, WorkAreaServices services)
     group->setExclusive(true);
     group->addButton(m_shortcut, kShortcutTab);
     group->addButton(m_workAreaOption, kWorkAreaTab);
+    UiAccess::TabStopOnChosen(group);
     row->addWidget(m_shortcut);
     row->addWidget(m_workAreaOption);
     row->addStretch(1);
@@ -63,6 +68,11 @@ ZDigitalPlatePage::ZDigitalPlatePage(QWidget* parent, WorkAreaServices services)
 }
 
 void ZDigitalPlatePage::SelectTab(int tab) {
+    // The key editor was opened on the tab being left: it closes as its close button does.
+    if (ZKeySettingPanel2* editor = ZKeySettingPanel2::Instance();
+        editor != nullptr && editor->isVisible() && tab != CurrentTab()) {
+        editor->CommitKeyEditor();
+    }
     (tab == kWorkAreaTab ? m_workAreaOption : m_shortcut)->setChecked(true);
     m_tabs->setCurrentIndex(tab == kWorkAreaTab ? kWorkAreaTab : kShortcutTab);
     if (tab == kWorkAreaTab && isVisible()) {
