@@ -303,6 +303,12 @@ TEST_F(LayoutSweep, ShowAllFunctionsDrawsEveryKeysFunctionAndKeepsTheChoice) {
     const std::string settingsPath = dir / "data/Setting.json";
     AppSettings::ScopedInstance appSettings(settingsPath);
     ASSERT_NO_FATAL_FAILURE(Open("English"));
+    // The keyboard page as well: on exactly where its labels fit at this size.
+    ConnectModel("VELTRA_K900");
+    Choose("COptionUI_Keyboard");
+    ZShowAllFunctions* keyboardLabels = window->KeyboardPage()->AllFunctions();
+    EXPECT_EQ(keyboardLabels->Switch()->isChecked(), keyboardLabels->Fit());
+    EXPECT_EQ(keyboardLabels->ShownLabels().empty(), !keyboardLabels->Fit());
     ConnectModel("VELTRA_T860W");
     Choose("COptionUI_DigitalPlate");
     window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);

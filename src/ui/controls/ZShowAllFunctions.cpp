@@ -41,6 +41,7 @@ void ZShowAllFunctions::Refresh() {
     std::vector<Key> keys = m_keys ? m_keys() : std::vector<Key>{};
     while (m_labels.size() < keys.size()) {
         auto* label = new ZKeyValueLabel(m_host);
+        label->SetCompact(true);
         label->setObjectName(QString("%1_Label%2").arg(m_switch->objectName()).arg(m_labels.size()));
         m_labels.push_back(label);
     }
