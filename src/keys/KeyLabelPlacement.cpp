@@ -1,6 +1,7 @@
 #include "keys/KeyLabelPlacement.h"
 
 #include <algorithm>
+#include <cstddef>
 
 KeyRect KeyLabelGeometry(const KeyRect& option, int areaLeft, int labelHeight, int textWidth) {
     KeyRect label;
@@ -64,4 +65,34 @@ KeyRect PlaceKeyLabel(const KeyRect& key, const std::vector<KeyRect>& keys, cons
         }
     }
     return best;
+}
+
+AllKeyLabels PlaceAllKeyLabels(const std::vector<KeyRect>& keys,
+                               const std::vector<KeyLabelSize>& sizes, const KeyRect& bounds,
+                               int gap) {
+    AllKeyLabels placed;
+    std::vector<KeyRect> taken = keys;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const KeyLabelSize size = i < sizes.size() ? sizes[i] : KeyLabelSize{};
+        if (size.width <= 0 || size.height <= 0) {
+            placed.labels.push_back({});
+            continue;
+        }
+        const KeyRect label = PlaceKeyLabel(keys[i], taken, bounds, size.width, size.height, gap);
+        const bool inside = label.x >= bounds.x && label.y >= bounds.y &&
+                            label.x + label.width <= bounds.x + bounds.width &&
+                            label.y + label.height <= bounds.y + bounds.height;
+        bool free = true;
+        for (const KeyRect& other : taken) {
+            free = free && Covered(label, other) == 0;
+        }
+        placed.fit = placed.fit && inside && free;
+        placed.labels.push_back(label);
+        taken.push_back(label);
+    }
+    return placed;
+}
+
+bool ShowAllKeyFunctions(const std::optional<bool>& choice, const AllKeyLabels& placed) {
+    return choice.value_or(placed.fit);
 }

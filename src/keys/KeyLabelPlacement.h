@@ -2,6 +2,7 @@
 // and how wide it is.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 struct KeyRect {
@@ -31,3 +32,23 @@ KeyRect KeyLabelGeometry(const KeyRect& option, int areaLeft, int labelHeight, i
 // All rectangles in the same coordinates.
 KeyRect PlaceKeyLabel(const KeyRect& key, const std::vector<KeyRect>& keys, const KeyRect& bounds,
                       int width, int height, int gap);
+
+// Every key's function at once: a label of `sizes[i]` (width, height) beside `keys[i]`, placed
+// in the keys' order by the rule of PlaceKeyLabel, each avoiding every key and the labels
+// placed before it. A key whose size is empty gets no label (an empty rectangle).
+struct KeyLabelSize {
+    int width = 0;
+    int height = 0;
+};
+struct AllKeyLabels {
+    std::vector<KeyRect> labels;  // one per key, in the keys' order
+    // Every label lies inside the bounds and covers no key and no other label.
+    bool fit = true;
+};
+AllKeyLabels PlaceAllKeyLabels(const std::vector<KeyRect>& keys,
+                               const std::vector<KeyLabelSize>& sizes, const KeyRect& bounds,
+                               int gap);
+
+// Whether a page shows every key's function: the user's choice once made, else only where the
+// labels fit, as a crowded picture is better read one hovered key at a time.
+bool ShowAllKeyFunctions(const std::optional<bool>& choice, const AllKeyLabels& placed);

@@ -16,6 +16,7 @@ struct BoolSetting {
 };
 constexpr BoolSetting kRecvAdviseMsg{"RecvAdviseMsg", true};
 constexpr BoolSetting kEnableFeedback{"EnableFeedback", true};
+constexpr const char* kShowAllFunctions = "ShowAllFunctions";
 constexpr const char* kLanguage = "Language";
 constexpr const char* kSkin = "Skin";
 constexpr int kSkinAbsent = 0;
@@ -152,6 +153,21 @@ std::string AppSettings::GetLanguage() {
 
 void AppSettings::SetLanguage(const std::string& name) {
     Member(kLanguage) = name;
+    SaveSettings();
+}
+
+std::optional<bool> AppSettings::GetShowAllFunctions() const {
+    // Only a stored boolean is a choice: a hand-edited value of another type leaves the
+    // default, which follows the room the labels have.
+    const Json::Value& value = Find(m_doc, kShowAllFunctions);
+    if (!value.isBool()) {
+        return std::nullopt;
+    }
+    return value.asBool();
+}
+
+void AppSettings::SetShowAllFunctions(bool on) {
+    Member(kShowAllFunctions) = on;
     SaveSettings();
 }
 

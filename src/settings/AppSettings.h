@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,10 @@ public:
     // a language chosen on the settings page takes effect at the next start.
     std::string GetLanguage();
     void SetLanguage(const std::string& name);
+
+    // Whether the key pages show every key's function at once: empty until the user chose.
+    std::optional<bool> GetShowAllFunctions() const;
+    void SetShowAllFunctions(bool on);
 
     int GetSkinIndex() const;
     const SkinPalette& GetSkin() const { return SkinPaletteOf(GetSkinIndex()); }

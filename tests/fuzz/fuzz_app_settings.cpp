@@ -20,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     settings.GetEnableFeedback();
     settings.GetLanguage();
     settings.GetSkin();
+    settings.GetShowAllFunctions();
     // Each change saves the whole file (and waits for the disk); one is enough to cover the
     // write of whatever the file held.
     settings.SetHotKey(!shift, ctrl, alt, win, key ^ 1);
     settings.LoadSettings();
     settings.GetHotKey(&shift, &ctrl, &alt, &win, &key);
+    settings.GetShowAllFunctions();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -157,6 +158,36 @@ TEST_F(AppSettingsTest, FirstNonEmptyLanguageReadStaysForTheRun) {
     AppSettings nextRun(path);
     nextRun.LoadSettings();
     EXPECT_EQ(nextRun.GetLanguage(), "Korean");
+}
+
+// No stored choice leaves the key pages to decide by the room they have; a stored one is kept
+// across runs beside the other members, and only a boolean counts as a choice.
+TEST_F(AppSettingsTest, ShowAllFunctionsIsAStoredChoiceOrNone) {
+    const std::pair<const char*, std::optional<bool>> cases[] = {
+        {"{}", std::nullopt},
+        {"{\"ShowAllFunctions\": true}", true},
+        {"{\"ShowAllFunctions\": false}", false},
+        {"{\"ShowAllFunctions\": 1}", std::nullopt},
+        {"{\"ShowAllFunctions\": \"yes\"}", std::nullopt},
+        {"{\"ShowAllFunctions\": null}", std::nullopt},
+    };
+    for (const auto& [content, choice] : cases) {
+        WriteSettings(content);
+        AppSettings settings(path);
+        settings.LoadSettings();
+        EXPECT_EQ(settings.GetShowAllFunctions(), choice) << content;
+    }
+
+    WriteSettings("{\"Skin\": 2, \"Language\": \"German\"}");
+    AppSettings settings(path);
+    settings.LoadSettings();
+    settings.SetShowAllFunctions(false);
+    EXPECT_EQ(settings.GetShowAllFunctions(), std::optional<bool>(false));
+    AppSettings nextRun(path);
+    nextRun.LoadSettings();
+    EXPECT_EQ(nextRun.GetShowAllFunctions(), std::optional<bool>(false));
+    EXPECT_EQ(FileContent()["Skin"].asInt(), 2);
+    EXPECT_EQ(FileContent()["Language"].asString(), "German");
 }
 
 TEST_F(AppSettingsTest, SkinValuesSelectPalettes) {

@@ -107,6 +107,29 @@ TEST(KeyValueLabelTest, LabelSitsBesideTheKeyAsWideAsItsTextPlusFortyAndAtLeast1
         << "no language chosen: the source text";
 }
 
+// A list of functions makes a tall label; the one-line label shown after it is as tall as
+// ever. The compact label (every key's function at once) takes less room around its text.
+TEST(KeyValueLabelTest, OneLineLabelKeepsItsHeightAfterAListAndTheCompactOneIsSmaller) {
+    LanguageTable::ScopedInstance language;
+    QWidget area;
+    ZKeyValueLabel label(&area);
+    const QSize list = label.SetFunctionText("A / B / C / D / E / F / G");
+    EXPECT_GT(list.height(), 36);
+    label.resize(list);
+    EXPECT_EQ(label.SetFunctionText("Ctrl+Z"), QSize(152, 36));
+
+    ZKeyValueLabel compact(&area);
+    compact.SetCompact(true);
+    const QSize line = compact.SetFunctionText("Ctrl+Z");
+    EXPECT_EQ(line.width(), compact.fontMetrics().horizontalAdvance("Ctrl+Z") + 20);
+    EXPECT_LT(line.height(), 36);
+    EXPECT_GE(line.height(), compact.fontMetrics().height());
+    EXPECT_EQ(compact.SetFunctionText("B").width(), 40) << "room for the rounded ends";
+    const QSize columns = compact.SetFunctionText("A / B / C / D / E / F / G");
+    EXPECT_LT(columns.width(), list.width());
+    EXPECT_LT(columns.height(), list.height());
+}
+
 TEST(CheckOptionTest, OptionsOfARowAreAsWideAsTheirTextAndToggle) {
     LanguageTable::ScopedInstance language;
     ZCheckOptionRow row(nullptr, "ZHorizontalBox_Options");

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QEnterEvent>
 #include <QGuiApplication>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTest>
 
 #include "i18n/LanguageNames.h"
+#include "settings/AppSettings.h"
 #include "settings/DeviceLayout.h"
 #include "settings/ExpressKeySwitches.h"
 #include "settings/DocumentEnvironment.h"
@@ -21,14 +25,20 @@
 #include "ui/LayoutAudit.h"
 #include "ui/MainFrameFixture.h"
 #include "ui/controls/UiText.h"
+#include "ui/controls/ZCheckOption.h"
+#include "ui/controls/ZKeyValueLabel.h"
+#include "ui/controls/ZShowAllFunctions.h"
 #include "ui/controls/ZKeyOption.h"
+#include "ui/controls/ZKeyOptionGroup.h"
 #include "ui/controls/ZKeySidePanel.h"
 #include "ui/pages/keyboard/ZKeyboardPage.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/pages/pen/ZDigitalPenPage.h"
+#include "ui/pages/pen/ZPenShortcutPage.h"
 #include "ui/pages/system/ZSysSettingPage.h"
 #include "ui/pages/system/ZSystemTabPage.h"
 #include "ui/pages/tablet/ZDigitalPlatePage.h"
+#include "ui/pages/tablet/ZPlateShortcutPage.h"
 
 namespace {
 
@@ -284,6 +294,135 @@ TEST_F(LayoutSweep, ArabicMirrorsTheWindowButNotPicturesOrTheCurve) {
     EXPECT_FALSE(Find<QWidget>("ZScreenMappingUI")->isRightToLeft());
 }
 
+// The "Show all functions" switch of a key page: before the user chooses, it is on exactly
+// where every label fits; the mouse, the keyboard's Space and assistive technology's toggle
+// action each turn it over and store the choice in Setting.json; while it is on every key's
+// function is drawn beside its key, over no key and taking no click, and the hover label still
+// shows. The choice then holds on every key page whatever room the labels have.
+TEST_F(LayoutSweep, ShowAllFunctionsDrawsEveryKeysFunctionAndKeepsTheChoice) {
+    const std::string settingsPath = dir / "data/Setting.json";
+    AppSettings::ScopedInstance appSettings(settingsPath);
+    ASSERT_NO_FATAL_FAILURE(Open("English"));
+    // The keyboard page as well: on exactly where its labels fit at this size.
+    ConnectModel("VELTRA_K900");
+    Choose("COptionUI_Keyboard");
+    ZShowAllFunctions* keyboardLabels = window->KeyboardPage()->AllFunctions();
+    EXPECT_EQ(keyboardLabels->Switch()->isChecked(), keyboardLabels->Fit());
+    EXPECT_EQ(keyboardLabels->ShownLabels().empty(), !keyboardLabels->Fit());
+    ConnectModel("VELTRA_T860W");
+    Choose("COptionUI_DigitalPlate");
+    window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);
+    Settle();
+    auto* page = window->PlatePage()->findChild<ZPlateShortcutPage*>();
+    ASSERT_NE(page, nullptr);
+    ZShowAllFunctions* all = page->AllFunctions();
+    ZCheckOption* option = all->Switch();
+    ASSERT_TRUE(option->isVisible());
+    QAccessibleInterface* named = QAccessible::queryAccessibleInterface(option);
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(named->text(QAccessible::Name), "Show all functions");
+    EXPECT_EQ(option->text(), "Show all functions");
+    EXPECT_EQ(option->isChecked(), all->Fit()) << "no choice yet: on where the labels fit";
+    EXPECT_FALSE(AppSettings::Instance().GetShowAllFunctions().has_value())
+        << "the default is not stored as a choice";
+
+    const auto global = [](const QWidget* w) {
+        return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    };
+    const auto stored = [&] {
+        Json::Value doc;
+        return ReadJsonFile(settingsPath, &doc) && doc["ShowAllFunctions"].isBool()
+                   ? std::optional<bool>(doc["ShowAllFunctions"].asBool())
+                   : std::nullopt;
+    };
+    // The labels as drawn: one per key, each with its key's function; where they fit, none
+    // over a key (turned on where they do not, the user asked for them anyway).
+    const auto checkLabels = [&](const std::string& how, bool on) {
+        const std::vector<ZKeyValueLabel*> labels = all->ShownLabels();
+        const QList<ZKeyOption*> keys = page->findChildren<ZKeyOption*>();
+        if (!on) {
+            EXPECT_TRUE(labels.empty()) << how;
+            return;
+        }
+        QStringList texts;
+        for (const ZKeyOption* key : keys) {
+            if (key->isVisible() && !key->FunctionText().isEmpty()) {
+                texts << key->FunctionText();
+            }
+        }
+        ASSERT_EQ(labels.size(), std::size_t(texts.size())) << how;
+        for (const ZKeyValueLabel* label : labels) {
+            EXPECT_TRUE(label->isVisible()) << how;
+            EXPECT_TRUE(texts.contains(label->accessibleName())) << how;
+            EXPECT_TRUE(label->testAttribute(Qt::WA_TransparentForMouseEvents)) << how;
+            EXPECT_TRUE(global(window.get()).contains(global(label))) << how;
+            for (const ZKeyOption* key : keys) {
+                EXPECT_FALSE(all->Fit() && key->isVisible() &&
+                             global(label).intersects(global(key)))
+                    << how << ": a label covers " << key->UserData().toStdString();
+            }
+        }
+    };
+    checkLabels("default", option->isChecked());
+
+    const auto byMouse = [&] { QTest::mouseClick(option, Qt::LeftButton, {}, QPoint(8, 8)); };
+    const auto bySpace = [&] {
+        option->setFocus();
+        QTest::keyClick(option, Qt::Key_Space);
+    };
+    const auto byAccessibility = [&] {
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(option);
+        ASSERT_NE(face, nullptr);
+        ASSERT_NE(face->actionInterface(), nullptr);
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"mouse", byMouse}, {"Space", bySpace}, {"accessibility", byAccessibility},
+        {"mouse again", byMouse}};
+    for (const auto& [how, turn] : ways) {
+        const bool before = option->isChecked();
+        turn();
+        Settle();
+        EXPECT_EQ(option->isChecked(), !before) << how;
+        EXPECT_EQ(stored(), std::optional<bool>(!before)) << how;
+        checkLabels(how, !before);
+    }
+
+    // On: the hover label of a key still shows.
+    if (!option->isChecked()) {
+        byMouse();
+        Settle();
+    }
+    ZKeyOption* first = page->KeyGroup()->Keys().front();
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), first->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(first, &enter);
+    EXPECT_TRUE(page->SidePanel()->isVisible()) << "the hover label is kept";
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(first, &leave);
+
+    // Off by choice: it stays off on a larger window and on the pen page, where the labels
+    // would fit.
+    byMouse();
+    Settle();
+    ASSERT_FALSE(option->isChecked());
+    window->resize(1400, 900);
+    Settle();
+    EXPECT_FALSE(option->isChecked());
+    checkLabels("a larger window", false);
+    Choose("COptionUI_DigitalPen");
+    auto* pen = window->findChild<ZPenShortcutPage*>();
+    ASSERT_NE(pen, nullptr);
+    EXPECT_FALSE(pen->AllFunctions()->Switch()->isChecked());
+    EXPECT_TRUE(pen->AllFunctions()->ShownLabels().empty());
+    // On from the pen page: its buttons' functions show, and the next run reads the choice.
+    QTest::mouseClick(pen->AllFunctions()->Switch(), Qt::LeftButton, {}, QPoint(8, 8));
+    Settle();
+    EXPECT_EQ(pen->AllFunctions()->ShownLabels().size(), pen->PenKeys().size());
+    AppSettings nextRun(settingsPath);
+    nextRun.LoadSettings();
+    EXPECT_EQ(nextRun.GetShowAllFunctions(), std::optional<bool>(true));
+}
+
 // Pictures of the pages as the sweep sees them, for a person to look at: run with
 // TABLET_SHOTS_DIR (and TABLET_SHOTS_LANGUAGE) set, as scripts/layout-shots.sh does.
 TEST_F(LayoutSweep, Shots) {
@@ -293,6 +432,8 @@ TEST_F(LayoutSweep, Shots) {
     }
     const char* language = std::getenv("TABLET_SHOTS_LANGUAGE");
     const std::string name = language != nullptr ? language : "English";
+    // The switch turned on below is stored in a file of this run only.
+    AppSettings::ScopedInstance appSettings(dir / "data/Setting.json");
     ASSERT_NO_FATAL_FAILURE(Open(name));
     const QString prefix = QString("%1/%2-%3x%4-")
                                .arg(out, QString::fromStdString(name))
@@ -310,6 +451,14 @@ TEST_F(LayoutSweep, Shots) {
     Choose("COptionUI_DigitalPlate");
     window->PlatePage()->SelectTab(ZDigitalPlatePage::kShortcutTab);
     shoot("express-keys");
+    // The express keys with every key's function shown.
+    ZCheckOption* showAll =
+        Find<ZCheckOption>("ZPlateShortcutPage_COptionUI_ShowAllFunctions");
+    ASSERT_NE(showAll, nullptr);
+    if (!showAll->isChecked()) {
+        showAll->toggle();
+    }
+    shoot("express-keys-all-functions");
     window->PlatePage()->SelectTab(ZDigitalPlatePage::kWorkAreaTab);
     shoot("work-area");
     ConnectModel("VELTRA_K900");

@@ -37,6 +37,12 @@ namespace {
 constexpr std::size_t kLinesPerColumn = 5;
 constexpr int kColumnGap = 18;
 constexpr int kLineRoom = 12;
+// A one-line label's height.
+constexpr int kLineLabelHeight = 36;
+// The compact label: room around the text, and the least width its rounded ends need.
+constexpr int kCompactTextRoom = 20;
+constexpr int kCompactLineRoom = 4;
+constexpr int kCompactMinWidth = 40;
 
 KeyRect ToKeyRect(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
@@ -51,12 +57,16 @@ QSize ZKeyValueLabel::SetFunctionText(const QString& text) {
     }
     const auto columns = TextColumns(parts, kLinesPerColumn);
     const QFontMetrics metrics = fontMetrics();
+    const int textRoom = m_compact ? kCompactTextRoom : kKeyLabelTextRoom;
+    const int minWidth = m_compact ? kCompactMinWidth : kKeyLabelMinWidth;
+    const int lineRoom = m_compact ? kCompactLineRoom : kLineRoom;
     setAccessibleName(text);
     if (columns.size() <= 1 && parts.size() <= 1) {
         setTextFormat(Qt::PlainText);
         setText(text);
-        return {std::max(metrics.horizontalAdvance(text) + kKeyLabelTextRoom, kKeyLabelMinWidth),
-                std::max(height(), 36)};
+        // A fixed height: the label's own height may still be that of a list shown before.
+        return {std::max(metrics.horizontalAdvance(text) + textRoom, minWidth),
+                m_compact ? metrics.height() + 2 * lineRoom : kLineLabelHeight};
     }
     // Several functions: a line each, in columns side by side.
     QString html = "<table cellspacing=0 cellpadding=0><tr>";
@@ -79,8 +89,8 @@ QSize ZKeyValueLabel::SetFunctionText(const QString& text) {
     html += "</tr></table>";
     setTextFormat(Qt::RichText);
     setText(html);
-    return {std::max(width + kKeyLabelTextRoom, kKeyLabelMinWidth),
-            static_cast<int>(rows) * metrics.lineSpacing() + kLineRoom * 2};
+    return {std::max(width + textRoom, minWidth),
+            static_cast<int>(rows) * metrics.lineSpacing() + lineRoom * 2};
 }
 
 void ZKeyValueLabel::ShowAt(const QRect& key, const std::vector<QRect>& keys, const QString& text) {

@@ -25,9 +25,16 @@ public:
     // columns of a few lines. Returns the size the label needs for it.
     QSize SetFunctionText(const QString& text);
 
+    // Sets texts in a smaller box (less room around the text, no least width): for labels
+    // shown beside every key at once, where the room between keys is short.
+    void SetCompact(bool compact) { m_compact = compact; }
+
     // The display text of a key function in the current language, the custom name included.
     static QString FunctionText(const KeyFunction& record);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_compact = false;
 };

@@ -14,6 +14,7 @@
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZCheckOption.h"
 #include "ui/controls/ZJumpSlider.h"
+#include "ui/controls/ZShowAllFunctions.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ QWidget* ZKeyboardPage::BuildLightArea() {
     brightnessLabel->setBuddy(m_brightness);
     row->addWidget(m_brightness);
     row->addStretch(1);
+    row->addWidget(AllFunctions()->Switch());
 
     connect(m_lightSwitch, &ZCheckOption::clicked, this, [this] { StoreLight(true); });
     connect(m_modeGroup, &QButtonGroup::idClicked, this, [this] { StoreLight(true); });

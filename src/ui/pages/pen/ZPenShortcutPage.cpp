@@ -24,6 +24,7 @@
 #include "ui/controls/ZKeyOptionGroup.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/controls/ZKeyValueLabel.h"
+#include "ui/controls/ZShowAllFunctions.h"
 #include "ui/pages/pen/ZPressurePage.h"
 #include "ui/controls/ZSkinSlider.h"
 
@@ -118,6 +119,20 @@ QWidget* ZPenShortcutPage::BuildPenArea() {
     m_keys = new ZKeyOptionGroup(m_keyContainer, kOwnerName);
     connect(m_keys, &ZKeyOptionGroup::KeyHovered, this, &ZPenShortcutPage::OnKeyHovered);
     connect(m_keys, &ZKeyOptionGroup::KeyClicked, this, &ZPenShortcutPage::OnKeyClicked);
+    m_allFunctions = new ZShowAllFunctions(
+        m_penArea, this, "ZPenShortcutPage_COptionUI_ShowAllFunctions",
+        [this] {
+            std::vector<ZShowAllFunctions::Key> keys;
+            for (const ZKeyOption* key : m_keys->Keys()) {
+                keys.push_back({QRect(key->mapTo(m_penArea, QPoint(0, 0)), key->size()),
+                                key->FunctionText()});
+            }
+            return keys;
+        },
+        20);
+    // The layout centres the picture after its size changed, without resizing the area.
+    m_allFunctions->Watch(picture);
+    // The hover label is made last: it shows over the labels of every button.
     m_keyValue = new ZKeyValueLabel(m_penArea);
     return m_penArea;
 }
@@ -171,6 +186,8 @@ QWidget* ZPenShortcutPage::BuildOptionsRow() {
     });
     m_speedRow = speedRow;
     row->AddWidget(speedRow);
+    // After the speed, which belongs to the mouse mode.
+    row->AddWidget(m_allFunctions->Switch());
     return row;
 }
 
@@ -291,6 +308,7 @@ void ZPenShortcutPage::BuildPenKeys(const PenRecord& record) {
             option->setFocus(Qt::OtherFocusReason);
         }
     }
+    m_allFunctions->Refresh();
 }
 
 void ZPenShortcutPage::ShowRecord(const PenRecord& record) {

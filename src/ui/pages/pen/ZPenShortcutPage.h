@@ -21,6 +21,7 @@ class ZKeyOption;
 class ZKeyOptionGroup;
 class ZKeyValueLabel;
 class ZPressurePage;
+class ZShowAllFunctions;
 
 // What the pen page is handed; each has a default for the running program.
 struct PenPageServices {
@@ -52,6 +53,7 @@ public:
 
     ZPressurePage* PressurePage() const { return m_pressure; }
     std::vector<ZKeyOption*> PenKeys() const;
+    ZShowAllFunctions* AllFunctions() const { return m_allFunctions; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,6 +75,7 @@ private:
     QWidget* m_keyContainer = nullptr;
     ZKeyOptionGroup* m_keys = nullptr;
     ZKeyValueLabel* m_keyValue = nullptr;
+    ZShowAllFunctions* m_allFunctions = nullptr;
     ZPressurePage* m_pressure = nullptr;
     ZCheckOption* m_windowsInk = nullptr;
     ZCheckOption* m_disableNib = nullptr;

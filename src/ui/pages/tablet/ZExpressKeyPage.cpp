@@ -20,6 +20,7 @@
 #include "ui/controls/ZKeyOptionGroup.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
 #include "ui/controls/ZKeySidePanel.h"
+#include "ui/controls/ZShowAllFunctions.h"
 
 namespace {
 
@@ -112,6 +113,20 @@ ZExpressKeyPage::ZExpressKeyPage(QWidget* parent, const ExpressKeyPageNames& nam
 
     m_side = new ZKeySidePanel(m_body, names.page, names.listWidth);
     connect(m_side, &ZKeySidePanel::EntryClicked, this, [] { PostCmdMsg("MKeyItemClick"); });
+
+    m_allFunctions = new ZShowAllFunctions(
+        m_body, this, QString("%1_COptionUI_ShowAllFunctions").arg(names.page),
+        [this] {
+            std::vector<ZShowAllFunctions::Key> keys;
+            for (const ZKeyOption* option : m_keys->Keys()) {
+                if (!option->isHidden()) {
+                    keys.push_back({KeyRectInBody(option), option->FunctionText()});
+                }
+            }
+            return keys;
+        },
+        14);
+    m_allFunctions->Watch(m_area);
 }
 
 ZExpressKeyPage::~ZExpressKeyPage() {
@@ -144,6 +159,9 @@ void ZExpressKeyPage::LayoutPicture() {
                                 std::max(1, int(r.width() * scale)),
                                 std::max(1, int(r.height() * scale)));
         }
+    }
+    if (m_allFunctions != nullptr) {
+        m_allFunctions->Refresh();
     }
 }
 
@@ -283,6 +301,7 @@ void ZExpressKeyPage::ShowKeyTexts() {
         option->SetKeyName(UiText::Tr(PageKeyKindText(key->kind)) + " " +
                            QString::number(key->index + 1));
     }
+    m_allFunctions->Refresh();
 }
 
 const PageKey* ZExpressKeyPage::FindKey(const std::string& name) const {

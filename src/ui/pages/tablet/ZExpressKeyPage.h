@@ -21,6 +21,7 @@ class ZKeyOption;
 class ZKeyOptionGroup;
 class ZKeySidePanel;
 class ZKeySettingPanel2;
+class ZShowAllFunctions;
 
 struct ExpressKeyPageNames {
     const char* page;       // object name, and the owner of the key group
@@ -46,6 +47,9 @@ public:
     ZKeyOptionGroup* KeyGroup() const { return m_keys; }
     std::int32_t CurrentGroup() const { return m_currentGroup; }
     const std::string& BuiltLayout() const { return m_builtLayout; }
+    // The "Show all functions" switch and the labels it shows; the subclass puts the switch
+    // in one of its rows.
+    ZShowAllFunctions* AllFunctions() const { return m_allFunctions; }
 
 protected:
     // Whether the page serves the current device type.
@@ -87,6 +91,7 @@ private:
     QWidget* m_area = nullptr;
     ZKeyOptionGroup* m_keys = nullptr;
     ZKeySidePanel* m_side = nullptr;
+    ZShowAllFunctions* m_allFunctions = nullptr;
     QSize m_pictureSize;
     std::string m_builtLayout;
     std::vector<PageKey> m_pageKeys;

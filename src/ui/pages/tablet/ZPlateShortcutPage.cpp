@@ -9,6 +9,7 @@
 #include "ui/controls/UiText.h"
 #include "ui/controls/ZCheckOption.h"
 #include "ui/controls/ZCheckOptionRow.h"
+#include "ui/controls/ZShowAllFunctions.h"
 
 namespace {
 
@@ -27,6 +28,7 @@ ZPlateShortcutPage::ZPlateShortcutPage(QWidget* parent) : ZExpressKeyPage(parent
         connect(option, &ZCheckOption::clicked, this,
                 [this, bit](bool checked) { OnSwitchClicked(bit, checked); });
     }
+    row->AddWidget(AllFunctions()->Switch());
     Column()->addWidget(row);
 }
 
