@@ -255,13 +255,14 @@ TEST_F(KeyOverlayTest, KeyMapAndGroupListCloseWhenTheirDeviceStopsBeingCurrent) 
     Connect("VELTRA_P16");
     Connect(kWheel);
     ZMuxFuncIndexWnd* groups = overlays->GroupWindow();
-    const auto open = [&] {
+    // The pen display has no multi-function key, so no group list opens for it.
+    const auto open = [&](bool withGroups) {
         ShowKeyMap(kWheel);
         MuxKeyDown(1);
         ASSERT_TRUE(KeyMapShown());
-        ASSERT_TRUE(groups->isVisible());
+        ASSERT_EQ(groups->isVisible(), withGroups);
     };
-    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(open(true));
     Post("DevConnected");
     EXPECT_TRUE(KeyMapShown());
     EXPECT_TRUE(groups->isVisible());
@@ -274,7 +275,7 @@ TEST_F(KeyOverlayTest, KeyMapAndGroupListCloseWhenTheirDeviceStopsBeingCurrent) 
     EXPECT_FALSE(groups->isVisible());
 
     // Opened for the pen display, and the pen display unplugged with the wheel tablet left.
-    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(open(false));
     Json::Value list;
     list["devs"] = Json::Value(Json::arrayValue);
     Json::Value wheel;
