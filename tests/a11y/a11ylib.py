@@ -75,8 +75,14 @@ def walk(node, found=None, depth=0):
     if depth > 0 and not showing(node):
         return found
     found.append((node, role, name))
+    # A node that has gone away since its parent was read (the window changes while it is
+    # walked) is passed over.
     for i in range(count):
-        walk(node.get_child_at_index(i), found, depth + 1)
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        walk(child, found, depth + 1)
     return found
 
 

@@ -47,17 +47,23 @@ def showing(node):
 def walk(node, path, found, depth=0):
     if node is None or depth > 60:
         return
+    # The window changes while it is walked (labels come and go): a node that has gone away
+    # between two calls is passed over, and the caller walks again.
     try:
         role = node.get_role()
         name = node.get_name() or ""
         count = node.get_child_count()
+        here = f"{path}/{node.get_role_name()}[{name}]"
+        if showing(node):
+            found.append((node, role, name, here))
     except Exception:
         return
-    here = f"{path}/{node.get_role_name()}[{name}]"
-    if showing(node):
-        found.append((node, role, name, here))
     for i in range(count):
-        walk(node.get_child_at_index(i), here, found, depth + 1)
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        walk(child, here, found, depth + 1)
 
 
 def unnamed(found):
