@@ -86,6 +86,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    static constexpr int kTitleHeight = 40;
+
+    // Construction (ZKeySettingPanel2Layout.cpp).
+    static QString StyleSheet();
     QWidget* BuildTitleBar();
     QWidget* BuildBody();
     QWidget* BuildKeyboardTab();
