@@ -12,6 +12,9 @@ import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
+import a11ylib  # noqa: E402
+from a11ylib import showing  # noqa: E402
+
 # Roles of controls a user operates; each needs a name a screen reader can say.
 CONTROLS = {
     Atspi.Role.PUSH_BUTTON, Atspi.Role.TOGGLE_BUTTON, Atspi.Role.CHECK_BOX,
@@ -22,26 +25,10 @@ CONTROLS = {
 
 
 def find_app(pid, wait):
-    deadline = time.time() + wait
-    while time.time() < deadline:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            try:
-                if app is not None and app.get_process_id() == pid and app.get_child_count() > 0:
-                    return app
-            except Exception:  # an application that went away meanwhile
-                pass
-        time.sleep(0.3)
-    return None
-
-
-def showing(node):
     try:
-        states = node.get_state_set()
-        return states.contains(Atspi.StateType.SHOWING) and states.contains(Atspi.StateType.VISIBLE)
-    except Exception:
-        return False
+        return a11ylib.find_app(pid, wait)
+    except AssertionError:
+        return None
 
 
 def walk(node, path, found, depth=0):
