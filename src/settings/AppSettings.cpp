@@ -1,11 +1,14 @@
 #include "settings/AppSettings.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/CLogFile.h"
 #include "app/CmdMsgHub.h"
 #include "app/SysUtils.h"
 #include "settings/JsonFile.h"
+#include "settings/ZSettingsDocument.h"
 
 namespace {
 
@@ -74,11 +77,18 @@ bool AppSettings::SaveSettings() {
     if (!folder.empty()) {
         CreateFolders(folder);
     }
-    if (!WriteFileAtomic(m_path, StyledJson(m_doc))) {
-        AppLog().Write("AppSettings: cannot write " + m_path);
-        return false;
+    const std::string bytes = StyledJson(m_doc);
+    errno = 0;
+    if (m_write ? m_write(m_path, bytes) : WriteFileAtomic(m_path, bytes)) {
+        return true;
     }
-    return true;
+    const int error = errno;
+    const std::string reason =
+        "cannot write " + m_path + (error != 0 ? std::string(": ") + std::strerror(error) : "");
+    AppLog().Write("AppSettings: " + reason);
+    ReadJsonFile(m_path, &m_doc, kJsonUtf8);
+    PostCmdMsg(ZSettingsDocument::kSaveFailedMessage, Json::Value(reason));
+    return false;
 }
 
 Json::Value& AppSettings::Member(const char* key) {
@@ -104,7 +114,7 @@ bool AppSettings::GetHotKey(bool* shift, bool* ctrl, bool* alt, bool* win, int* 
     return true;
 }
 
-void AppSettings::SetHotKey(bool shift, bool ctrl, bool alt, bool win, int key) {
+bool AppSettings::SetHotKey(bool shift, bool ctrl, bool alt, bool win, int key) {
     Json::Value& hotKey = Member("HotKey");
     if (!hotKey.isObject()) {
         hotKey = Json::Value(Json::objectValue);
@@ -114,31 +124,34 @@ void AppSettings::SetHotKey(bool shift, bool ctrl, bool alt, bool win, int key) 
     hotKey["Alt"] = alt;
     hotKey["Win"] = win;
     hotKey["Key"] = key;
-    SaveSettings();
+    return SaveSettings();
 }
 
 bool AppSettings::GetRecvAdviseMsg() const {
     return ReadBool(Find(m_doc, kRecvAdviseMsg.key), kRecvAdviseMsg.absent);
 }
 
-void AppSettings::SetRecvAdviseMsg(bool on) {
-    SetCompanionSwitch(kRecvAdviseMsg.key, on);
+bool AppSettings::SetRecvAdviseMsg(bool on) {
+    return SetCompanionSwitch(kRecvAdviseMsg.key, on);
 }
 
 bool AppSettings::GetEnableFeedback() const {
     return ReadBool(Find(m_doc, kEnableFeedback.key), kEnableFeedback.absent);
 }
 
-void AppSettings::SetEnableFeedback(bool on) {
-    SetCompanionSwitch(kEnableFeedback.key, on);
+bool AppSettings::SetEnableFeedback(bool on) {
+    return SetCompanionSwitch(kEnableFeedback.key, on);
 }
 
-void AppSettings::SetCompanionSwitch(const char* key, bool on) {
+bool AppSettings::SetCompanionSwitch(const char* key, bool on) {
     Member(key) = on;
-    SaveSettings();
+    if (!SaveSettings()) {
+        return false;
+    }
     if (m_notify) {
         m_notify(key, on);
     }
+    return true;
 }
 
 std::string AppSettings::GetLanguage() {
@@ -151,9 +164,14 @@ std::string AppSettings::GetLanguage() {
     return m_languageCache;
 }
 
-void AppSettings::SetLanguage(const std::string& name) {
+std::string AppSettings::StoredLanguage() const {
+    const Json::Value& language = Find(m_doc, kLanguage);
+    return language.isString() ? language.asString() : std::string();
+}
+
+bool AppSettings::SetLanguage(const std::string& name) {
     Member(kLanguage) = name;
-    SaveSettings();
+    return SaveSettings();
 }
 
 std::optional<bool> AppSettings::GetShowAllFunctions() const {
@@ -166,9 +184,9 @@ std::optional<bool> AppSettings::GetShowAllFunctions() const {
     return value.asBool();
 }
 
-void AppSettings::SetShowAllFunctions(bool on) {
+bool AppSettings::SetShowAllFunctions(bool on) {
     Member(kShowAllFunctions) = on;
-    SaveSettings();
+    return SaveSettings();
 }
 
 int AppSettings::GetSkinIndex() const {
@@ -177,11 +195,14 @@ int AppSettings::GetSkinIndex() const {
     return skin;
 }
 
-void AppSettings::SetSkin(int index) {
+bool AppSettings::SetSkin(int index) {
     Member(kSkin) = index;
-    SaveSettings();
+    if (!SaveSettings()) {
+        return false;
+    }
     ApplySkin(GetSkin(), m_skinClients);
     PostCmdMsg("MsgType_SkinChanged");
+    return true;
 }
 
 void AppSettings::RegisterSkinClient(int slot, std::vector<SkinCallback> callbacks) {

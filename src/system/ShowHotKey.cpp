@@ -29,11 +29,16 @@ bool ShowHotKey::RegisterStored() {
 }
 
 bool ShowHotKey::Change(const HotKey& hotKey) {
+    const HotKey previous = m_key;
     if (!Register(hotKey)) {
         return false;
     }
-    AppSettings::Instance().SetHotKey(hotKey.shift, hotKey.ctrl, hotKey.alt, hotKey.win,
-                                      static_cast<int>(hotKey.key));
+    if (!AppSettings::Instance().SetHotKey(hotKey.shift, hotKey.ctrl, hotKey.alt, hotKey.win,
+                                           static_cast<int>(hotKey.key))) {
+        // A key that would be gone at the next start is not taken: the stored one comes back.
+        Register(previous);
+        return false;
+    }
     return true;
 }
 

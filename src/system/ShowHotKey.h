@@ -29,7 +29,8 @@ public:
     // unusable one) is stored. False, logged, when it cannot be registered.
     bool RegisterStored();
     // Moves the key to `hotKey` and stores it. When it cannot be registered nothing is stored,
-    // the key is not registered any more, and false.
+    // the key is not registered any more, and false. When it cannot be stored the previous
+    // combination is registered again, and false.
     bool Change(const HotKey& hotKey);
 
     // The combination registered, or tried last.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -13,13 +16,18 @@
 #include "platform/ManualMainLoop.h"
 #include "settings/AppSettings.h"
 #include "settings/JsonFile.h"
+#include "settings/ZSettingsDocument.h"
 #include "support/TempDir.h"
 
 namespace {
 
 struct Recorder : ICmdMsgHandler {
     std::vector<std::string> names;
-    void OnCmdMsg(const std::string& name, const Json::Value&) override { names.push_back(name); }
+    std::vector<Json::Value> payloads;
+    void OnCmdMsg(const std::string& name, const Json::Value& payload) override {
+        names.push_back(name);
+        payloads.push_back(payload);
+    }
 };
 
 class AppSettingsTest : public ::testing::Test {
@@ -231,6 +239,61 @@ TEST_F(AppSettingsTest, SetSkinRepaintsClientsThenPostsTheChange) {
     EXPECT_EQ(FileContent()["Skin"].asInt(), 1);
     loop.RunPending();
     EXPECT_EQ(recorder.names, std::vector<std::string>{"MsgType_SkinChanged"});
+}
+
+TEST_F(AppSettingsTest, AFailedSaveKeepsWhatTheFileHoldsAndSaysWhy) {
+    // A full disk under every setter: nothing of the change stays, in memory or on disk, and
+    // the window is told why once.
+    const std::string onDisk =
+        R"({"HotKey": {"Shift": false, "Ctrl": true, "Alt": true, "Win": false, "Key": 74},)"
+        R"( "RecvAdviseMsg": true, "EnableFeedback": true, "Language": "German",)"
+        R"( "ShowAllFunctions": true, "Skin": 0})";
+    const std::pair<const char*, std::function<bool(AppSettings&)>> setters[] = {
+        {"hot key", [](AppSettings& s) { return s.SetHotKey(true, false, false, true, 0x70); }},
+        {"advice", [](AppSettings& s) { return s.SetRecvAdviseMsg(false); }},
+        {"feedback", [](AppSettings& s) { return s.SetEnableFeedback(false); }},
+        {"language", [](AppSettings& s) { return s.SetLanguage("Korean"); }},
+        {"show all", [](AppSettings& s) { return s.SetShowAllFunctions(false); }},
+        {"skin", [](AppSettings& s) { return s.SetSkin(1); }},
+    };
+    for (const auto& [what, set] : setters) {
+        WriteSettings(onDisk);
+        CmdMsgHub::ScopedInstance hub;
+        platform::ManualMainLoop loop;
+        hub.Hub().SetHubWindow(&loop);
+        Recorder recorder;
+        AppSettings settings(path);
+        ASSERT_TRUE(settings.LoadSettings());
+        int writes = 0;
+        settings.SetWriteFile([&writes](const std::string&, const std::string&) {
+            ++writes;
+            errno = ENOSPC;
+            return false;
+        });
+        bool notified = false;
+        settings.SetCompanionNotify([&notified](const std::string&, bool) { notified = true; });
+        bool painted = false;
+        settings.RegisterSkinClient(
+            0, {SkinCallback{[&painted](const std::string&) { painted = true; },
+                             [&painted](std::uint32_t) { painted = true; }}});
+
+        EXPECT_FALSE(set(settings)) << what;
+        EXPECT_EQ(writes, 1) << what;
+        EXPECT_EQ(settings.Document(), FileContent()) << what;
+        std::string bytes;
+        EXPECT_TRUE(ReadWholeFile(path, &bytes));
+        EXPECT_EQ(bytes, onDisk) << what;
+        EXPECT_EQ(settings.StoredLanguage(), "German") << what;
+        EXPECT_FALSE(notified) << what << ": the companion link is not restarted";
+        EXPECT_FALSE(painted) << what << ": the skin is not applied";
+        loop.RunPending();
+        ASSERT_EQ(recorder.names,
+                  std::vector<std::string>{ZSettingsDocument::kSaveFailedMessage})
+            << what;
+        const std::string reason = recorder.payloads[0].asString();
+        EXPECT_NE(reason.find(path), std::string::npos) << reason;
+        EXPECT_NE(reason.find(std::strerror(ENOSPC)), std::string::npos) << reason;
+    }
 }
 
 }  // namespace

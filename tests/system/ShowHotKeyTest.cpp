@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <json/reader.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -120,6 +121,23 @@ TEST_F(ShowHotKeyTest, AChangeIsStoredOnlyWhenItCanBeRegistered) {
     EXPECT_FALSE(showKey.Registered());
     EXPECT_EQ(showKey.Key(), taken) << "the page shows what was tried";
     EXPECT_EQ(Stored()["Key"].asInt(), 0x74) << "the stored key stays";
+
+    // A key that cannot be saved would be gone at the next start: the stored one comes back.
+    ASSERT_TRUE(showKey.Change(f5));
+    AppSettings::Instance().SetWriteFile([](const std::string&, const std::string&) {
+        errno = EROFS;
+        return false;
+    });
+    HotKey f9;
+    f9.alt = true;
+    f9.key = 0x78;
+    EXPECT_FALSE(showKey.Change(f9));
+    EXPECT_TRUE(showKey.Registered());
+    EXPECT_EQ(showKey.Key(), f5);
+    EXPECT_EQ(service.registered["ShowMainWnd"].key, 0x74u);
+    EXPECT_EQ(Stored()["Key"].asInt(), 0x74);
+    service.registered["ShowMainWnd"].pressed();
+    EXPECT_EQ(shows, 1);
 }
 
 TEST_F(ShowHotKeyTest, WithoutAGlobalKeyServiceNothingIsRegisteredAndTheKeyGoesWithTheProgram) {

@@ -16,6 +16,8 @@
 #include <QScreen>
 #include <QTest>
 
+#include <cerrno>
+
 #include "i18n/LanguageNames.h"
 #include "settings/AppSettings.h"
 #include "settings/DeviceLayout.h"
@@ -421,6 +423,17 @@ TEST_F(LayoutSweep, ShowAllFunctionsDrawsEveryKeysFunctionAndKeepsTheChoice) {
     AppSettings nextRun(settingsPath);
     nextRun.LoadSettings();
     EXPECT_EQ(nextRun.GetShowAllFunctions(), std::optional<bool>(true));
+
+    // A choice that cannot be saved (a full disk) is not shown as made.
+    AppSettings::Instance().SetWriteFile([](const std::string&, const std::string&) {
+        errno = ENOSPC;
+        return false;
+    });
+    QTest::mouseClick(pen->AllFunctions()->Switch(), Qt::LeftButton, {}, QPoint(8, 8));
+    Settle();
+    EXPECT_TRUE(pen->AllFunctions()->Switch()->isChecked());
+    EXPECT_EQ(pen->AllFunctions()->ShownLabels().size(), pen->PenKeys().size());
+    EXPECT_EQ(stored(), std::optional<bool>(true));
 }
 
 // Pictures of the pages as the sweep sees them, for a person to look at: run with

@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 
@@ -298,6 +300,56 @@ TEST_F(SysSettingPageTest, LanguageChangeShowsTheRestartHintOnlyForAnotherLangua
     emit combo->activated(english);
     EXPECT_TRUE(hint->text().isEmpty());
     EXPECT_EQ(StoredSettings()["Language"].asString(), "English");
+}
+
+// A full disk: every choice of the page that cannot be saved goes back to what the next start
+// will show, and the window hears why.
+TEST_F(SysSettingPageTest, AChoiceThatCannotBeSavedIsNotShownAsMade) {
+    Build();
+    auto* combo = Find<QComboBox>("ZSysSettingPage_CComboUI_Language");
+    auto* hint = Find<QLabel>("ZSysSettingPage_CLabelUI_RestartLanguage");
+    const int french = combo->findData("French");
+    combo->setCurrentIndex(french);
+    emit combo->activated(french);
+    ASSERT_EQ(StoredSettings()["Language"].asString(), "French");
+    AppSettings::Instance().SetWriteFile([](const std::string&, const std::string&) {
+        errno = ENOSPC;
+        return false;
+    });
+    posted.names.clear();
+
+    const int english = combo->findData("English");
+    combo->setCurrentIndex(english);
+    emit combo->activated(english);
+    EXPECT_EQ(combo->currentData().toString(), "French");
+    EXPECT_EQ(hint->text().toStdString(), Translate("重启程序后生效"));
+
+    for (const char* name :
+         {"ZSysSettingPage_COptionUI_RecvMsg", "ZSysSettingPage_COptionUI_EnableFeedback"}) {
+        auto* option = Find<QCheckBox>(name);
+        const bool before = option->isChecked();
+        option->click();
+        EXPECT_EQ(option->isChecked(), before) << name;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(StartHotKeyCapture());
+    auto* edit = Find<QLineEdit>("ZSysSettingPage_CEditUI_HotKey");
+    QTest::keyPress(edit, Qt::Key_Control);
+    QTest::keyPress(edit, Qt::Key_F5, Qt::ControlModifier);
+    EXPECT_EQ(Edit(), "Ctrl + Alt + H");
+    EXPECT_EQ(hotKey.registered["ShowMainWnd"].key, static_cast<std::uint32_t>('H'));
+    QTest::keyRelease(edit, Qt::Key_F5);
+    QTest::keyRelease(edit, Qt::Key_Control);
+
+    const Json::Value stored = StoredSettings();
+    EXPECT_EQ(stored["Language"].asString(), "French");
+    EXPECT_FALSE(stored.isMember("HotKey"));
+    EXPECT_FALSE(stored.isMember("RecvAdviseMsg"));
+    EXPECT_FALSE(stored.isMember("EnableFeedback"));
+    loop.RunPending();
+    EXPECT_EQ(std::count(posted.names.begin(), posted.names.end(),
+                         std::string(ZSettingsDocument::kSaveFailedMessage)),
+              4);
 }
 
 TEST_F(SysSettingPageTest, AutostartWritesAndRemovesTheEntry) {

@@ -33,7 +33,11 @@ bool ZShowAllFunctions::eventFilter(QObject*, QEvent* event) {
 }
 
 void ZShowAllFunctions::OnToggled(bool on) {
-    AppSettings::Instance().SetShowAllFunctions(on);
+    if (!AppSettings::Instance().SetShowAllFunctions(on)) {
+        // Not saved (the window says why): the switch shows what the next start will show.
+        const QSignalBlocker quiet(m_switch);
+        m_switch->setChecked(!on);
+    }
     Refresh();
 }
 

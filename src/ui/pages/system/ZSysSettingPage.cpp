@@ -200,8 +200,12 @@ QWidget* ZSysSettingPage::BuildGeneral() {
 
     connect(m_language, &QComboBox::activated, this, &ZSysSettingPage::OnLanguageChosen);
     connect(m_autostart, &QCheckBox::clicked, this, &ZSysSettingPage::OnAutostart);
-    connect(m_recvMsg, &QCheckBox::clicked, this,
-            [](bool on) { AppSettings::Instance().SetRecvAdviseMsg(on); });
+    // A choice that cannot be saved is not shown as made (the window says why).
+    connect(m_recvMsg, &QCheckBox::clicked, this, [this](bool on) {
+        if (!AppSettings::Instance().SetRecvAdviseMsg(on)) {
+            m_recvMsg->setChecked(!on);
+        }
+    });
     connect(restore, &QPushButton::clicked, this, [this] { SetHotKey(syspage::DefaultHotKey()); });
     connect(m_admin, &QPushButton::clicked, this, [] { PostCmdMsg("RunAsAdmin", Json::Value(1)); });
     connect(diagnose, &QPushButton::clicked, this, [this] {
@@ -295,8 +299,11 @@ QWidget* ZSysSettingPage::BuildAbout() {
         }
     });
     connect(feedbackPage, &QPushButton::clicked, this, &ZSysSettingPage::OpenFeedback);
-    connect(m_feedback, &QCheckBox::clicked, this,
-            [](bool on) { AppSettings::Instance().SetEnableFeedback(on); });
+    connect(m_feedback, &QCheckBox::clicked, this, [this](bool on) {
+        if (!AppSettings::Instance().SetEnableFeedback(on)) {
+            m_feedback->setChecked(!on);
+        }
+    });
     return tab;
 }
 
@@ -347,9 +354,18 @@ void ZSysSettingPage::FillLanguages(std::uint32_t allowedMask) {
 }
 
 void ZSysSettingPage::OnLanguageChosen(int index) {
-    const std::string chosen = m_language->itemData(index).toString().toStdString();
+    std::string chosen = m_language->itemData(index).toString().toStdString();
     if (chosen.empty()) {
         return;
+    }
+    if (!AppSettings::Instance().SetLanguage(chosen)) {
+        // Not saved: the list goes back to the language the next start will use.
+        const std::string stored = AppSettings::Instance().StoredLanguage();
+        chosen = stored.empty() ? m_languageInUse : stored;
+        const int row = m_language->findData(QString::fromStdString(chosen));
+        if (row >= 0) {
+            m_language->setCurrentIndex(row);
+        }
     }
     // The language in use is the one read at start; it changes at the next start.
     if (chosen == m_languageInUse) {
@@ -357,7 +373,6 @@ void ZSysSettingPage::OnLanguageChosen(int index) {
     } else {
         UiText::Set(m_restartHint, "重启程序后生效");
     }
-    AppSettings::Instance().SetLanguage(chosen);
 }
 
 void ZSysSettingPage::OnAutostart(bool on) {
