@@ -31,6 +31,27 @@ ReadOutcome ReadRegularFile(const std::string& path, std::vector<std::uint8_t>* 
                             ReadLimits limits = {});
 const char* ReadOutcomeText(ReadOutcome outcome);
 
+// A regular file held open for reads at any offset (an archive read entry by entry), opened
+// as ReadRegularFile opens: without blocking, and refusing anything but a regular file no
+// larger than the limit.
+class RegularFile {
+public:
+    RegularFile() = default;
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    ReadOutcome Open(const std::string& path, ReadLimits limits = {});
+    // The size seen when it was opened.
+    std::uint64_t Size() const { return m_size; }
+    // Reads exactly `length` bytes at `offset`; false when they are not all there.
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t length);
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+};
+
 // Creates (or truncates) a regular file for writing, never through a link: -1 with errno set
 // when `path` is a link or not a regular file. `exclusive` fails when the name exists at all,
 // as a temporary file must.

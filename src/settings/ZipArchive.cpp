@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include <zlib.h>
 
 #include "app/SysUtils.h"
 #include "platform/CodeSet.h"
+#include "platform/FileAccess.h"
 
 namespace {
 
@@ -76,29 +75,18 @@ private:
 class FileSource final : public Source {
 public:
     bool Open(const std::string& path) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(path, ec)) return false;
-        m_file.open(path, std::ios::binary);
-        if (!m_file) return false;
-        m_file.seekg(0, std::ios::end);
-        const std::streamoff end = m_file.tellg();
-        if (end < 0) return false;
-        m_size = static_cast<std::uint64_t>(end);
-        return true;
+        // This format's 32-bit offsets keep an archive within 4 GiB; a stub may come before.
+        platform::ReadLimits limits;
+        limits.maxBytes = std::size_t{1} << 33;
+        return m_file.Open(path, limits) == platform::ReadOutcome::Read;
     }
-    std::uint64_t Size() const override { return m_size; }
+    std::uint64_t Size() const override { return m_file.Size(); }
     bool ReadAt(std::uint64_t offset, void* buffer, std::size_t length) override {
-        if (offset > m_size || length > m_size - offset) return false;
-        if (length == 0) return true;
-        m_file.clear();
-        m_file.seekg(static_cast<std::streamoff>(offset));
-        m_file.read(static_cast<char*>(buffer), static_cast<std::streamsize>(length));
-        return m_file.gcount() == static_cast<std::streamsize>(length);
+        return length == 0 ? offset <= m_file.Size() : m_file.ReadAt(offset, buffer, length);
     }
 
 private:
-    std::ifstream m_file;
-    std::uint64_t m_size = 0;
+    platform::RegularFile m_file;
 };
 
 struct CentralEntry {

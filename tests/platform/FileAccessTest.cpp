@@ -48,6 +48,16 @@ TEST(FileAccessTest, OnlyRegularFilesWithinTheLimitAreRead) {
         EXPECT_EQ(platform::ReadRegularFile(dir / c.name, &bytes, {4096, c.followLinks}),
                   c.expected);
         EXPECT_EQ(bytes, c.expected == ReadOutcome::Read ? "{\"a\":1}" : "");
+        // Held open for reads at an offset (an archive), it is opened the same way.
+        platform::RegularFile file;
+        EXPECT_EQ(file.Open(dir / c.name, {4096, c.followLinks}), c.expected);
+        char middle[3] = {};
+        EXPECT_EQ(file.ReadAt(2, middle, 3), c.expected == ReadOutcome::Read);
+        if (c.expected == ReadOutcome::Read) {
+            EXPECT_EQ(std::string(middle, 3), "a\":");
+            EXPECT_EQ(file.Size(), 7u);
+            EXPECT_FALSE(file.ReadAt(5, middle, 3)) << "past the end";
+        }
     }
     // The general reader waits on nothing either.
     std::string bytes;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -59,6 +61,16 @@ TEST(ZipArchiveTest, StoredAndDeflatedEntriesReadBackFromMemoryAndFile) {
     EXPECT_FALSE(ExtractFromPack(dir / "missing.rs", "stored.txt", &out));
     EXPECT_EQ(ZipLastError(), zipresult::kCannotOpen);
     EXPECT_FALSE(ExtractFromPack(dir.Path(), "stored.txt", &out)) << "a folder is no pack";
+    // Nor a FIFO that never delivers, nor a link to an endless device: refused at once. A
+    // link to a pack is the pack.
+    ASSERT_EQ(::mkfifo((dir / "fifo.rs").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero.rs");
+    std::filesystem::create_symlink(dir / "data.rs", dir / "linked.rs");
+    for (const char* name : {"fifo.rs", "zero.rs"}) {
+        EXPECT_FALSE(ExtractFromPack(dir / name, "stored.txt", &out)) << name;
+        EXPECT_EQ(ZipLastError(), zipresult::kCannotOpen) << name;
+    }
+    EXPECT_TRUE(ExtractFromPack(dir / "linked.rs", "stored.txt", &out));
 }
 
 TEST(ZipArchiveTest, ReadEntryStreamsInPiecesAndSwitchingEntriesStartsOver) {

@@ -13,28 +13,42 @@ namespace platform {
 
 namespace {
 
-template <typename Buffer>
-ReadOutcome ReadInto(const std::string& path, Buffer* bytes, ReadLimits limits) {
-    bytes->clear();
+// Opens a regular file for reading: *fd and *size on Read, nothing left open otherwise.
+ReadOutcome OpenRegular(const std::string& path, ReadLimits limits, int* fd,
+                        std::uint64_t* size) {
     // Non-blocking: opening a FIFO for reading would otherwise wait for a writer for ever.
     int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
     if (!limits.followLinks) {
         flags |= O_NOFOLLOW;
     }
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) {
+    const int opened = ::open(path.c_str(), flags);
+    if (opened < 0) {
         return (errno == ELOOP && !limits.followLinks) ? ReadOutcome::Link : ReadOutcome::Missing;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(opened, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(opened);
         return ReadOutcome::NotRegular;
     }
     if (info.st_size < 0 || static_cast<std::uint64_t>(info.st_size) > limits.maxBytes) {
-        ::close(fd);
+        ::close(opened);
         return ReadOutcome::TooLarge;
     }
-    const auto size = static_cast<std::size_t>(info.st_size);
+    *fd = opened;
+    *size = static_cast<std::uint64_t>(info.st_size);
+    return ReadOutcome::Read;
+}
+
+template <typename Buffer>
+ReadOutcome ReadInto(const std::string& path, Buffer* bytes, ReadLimits limits) {
+    bytes->clear();
+    int fd = -1;
+    std::uint64_t fileSize = 0;
+    const ReadOutcome opened = OpenRegular(path, limits, &fd, &fileSize);
+    if (opened != ReadOutcome::Read) {
+        return opened;
+    }
+    const auto size = static_cast<std::size_t>(fileSize);
     bytes->resize(size);
     std::size_t done = 0;
     while (done < size) {
@@ -64,6 +78,41 @@ ReadOutcome ReadRegularFile(const std::string& path, std::string* bytes, ReadLim
 ReadOutcome ReadRegularFile(const std::string& path, std::vector<std::uint8_t>* bytes,
                             ReadLimits limits) {
     return ReadInto(path, bytes, limits);
+}
+
+RegularFile::~RegularFile() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
+}
+
+ReadOutcome RegularFile::Open(const std::string& path, ReadLimits limits) {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    m_size = 0;
+    return OpenRegular(path, limits, &m_fd, &m_size);
+}
+
+bool RegularFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t length) {
+    if (m_fd < 0 || offset > m_size || length > m_size - offset) {
+        return false;
+    }
+    auto* out = static_cast<char*>(buffer);
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t n = ::pread(m_fd, out + done, length - done,
+                                  static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            return false;  // a read error, or the file shrank since it was opened
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 const char* ReadOutcomeText(ReadOutcome outcome) {
