@@ -197,6 +197,9 @@ bool ZVirtualDevice::SendToDriver(std::int32_t cmd, platform::EndpointHandle hwn
     message.wParam = hwnd;
     message.dwData = copy.dwData;
     message.data = copy.data;
+    if (!DriverAnswers()) {
+        cap = std::min(cap, kUnansweredCap);
+    }
     return m_services.endpoints.SendWithin(driver, message, cap).has_value();
 }
 

@@ -52,6 +52,10 @@ public:
     static constexpr std::uint64_t kLongestStartDelayMs = 60000;
     // The goodbye at exit waits no longer than this for a driver that stopped answering.
     static constexpr std::chrono::milliseconds kGoodbyeCap{1000};
+    // While the driver leaves a registration unanswered (stopped or hung), a command waits no
+    // longer than this for its reply: it waits in the driver's queue all the same, and the
+    // window must not freeze for a whole send cap on each one.
+    static constexpr std::chrono::milliseconds kUnansweredCap{100};
 
     ZVirtualDevice(DriverLinkServices services, DriverLinkConfig config);
     ~ZVirtualDevice() override;
@@ -80,7 +84,8 @@ public:
     bool DriverAnswers() const { return m_unanswered == 0; }
     // One connect tick: registers with the driver, or starts it when it is missing.
     bool ConnectDriver();
-    // True when the driver took the message (replied).
+    // True when the driver took the message (replied). The wait is at most `cap`, and at
+    // most kUnansweredCap while the driver does not answer.
     bool SendToDriver(std::int32_t cmd, platform::EndpointHandle hwnd, const std::string& uuid,
                       std::chrono::milliseconds cap = platform::IEndpoints::kSendCap);
     // The command to the current device from the client window.

@@ -302,11 +302,17 @@ TEST_F(DriverIntegrationTest, AStoppedDriverHasOneRegistrationWaitingWhenItWakes
     }
     EXPECT_FALSE(link->Device().DriverAnswers());
     EXPECT_EQ(log.Count("no reply within 1000 ms"), 1);
+    // A command from the window meanwhile waits only the short cap for its reply; it waits
+    // in the driver's queue all the same.
+    DriverSendCmd(CMD_DRV_DisplayChanged);
+    ASSERT_TRUE(loop.RunUntil([&] { return log.Count("no reply within 100 ms") == 1; }));
 
     ::kill(pid, SIGCONT);
     // It handles what waited for it and answers with its device list.
     ASSERT_TRUE(loop.RunUntil([&] { return link->Device().DriverAnswers(); }));
     EXPECT_EQ(sim.record.Count(CMD_DRV_Register, stoppedAt), 1);
+    ASSERT_TRUE(loop.RunUntil(
+        [&] { return sim.record.Count(CMD_DRV_DisplayChanged, stoppedAt) == 1; }));
     // Then the heartbeat goes on as before.
     loop.Advance(ZVirtualDevice::kConnectIntervalMs);
     ASSERT_TRUE(loop.RunUntil([&] { return sim.record.Count(CMD_DRV_Register, stoppedAt) == 2; }));
