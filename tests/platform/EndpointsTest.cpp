@@ -389,6 +389,9 @@ TEST_F(EndpointsTest, ConnectionsAreLimitedPerProcessSoOneCannotShutOthersOut) {
               std::optional<std::int64_t>(0));
     ASSERT_TRUE(loop.RunUntil([&] { return received.size() == 1; }));
     EXPECT_EQ(received.front().data, "still here");
+    // All 48 of its extra connections came before this one and were refused, but a process
+    // that keeps knocking does not fill the log.
+    EXPECT_LE(log.Count("refused a connection"), 10);
 
     ::close(ready[0]);
     ::close(ready[1]);

@@ -202,6 +202,25 @@ void PosixEndpoint::Log(const std::string& line) const {
     }
 }
 
+void PosixEndpoint::LogRefusal(const std::string& line) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - m_refusalMinute >= std::chrono::minutes(1)) {
+        m_refusalMinute = now;
+        m_refusalLines = 0;
+    }
+    if (m_refusalLines >= kRefusalLines) {
+        ++m_refusalsUnlogged;
+        return;
+    }
+    ++m_refusalLines;
+    if (m_refusalsUnlogged == 0) {
+        Log(line);
+        return;
+    }
+    Log(line + " (and " + std::to_string(m_refusalsUnlogged) + " refused before, not logged)");
+    m_refusalsUnlogged = 0;
+}
+
 void PosixEndpoint::Accept(std::vector<Peer>& peers) {
     for (;;) {
         const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
@@ -213,7 +232,8 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
         }
         std::string who;
         if (!PeerIsTrusted(fd, &who)) {
-            Log("endpoint " + std::to_string(m_setup.handle) + " refused a connection from " + who);
+            LogRefusal("endpoint " + std::to_string(m_setup.handle) + " refused a connection from " +
+                       who);
             ::close(fd);
             continue;
         }
@@ -224,8 +244,8 @@ void PosixEndpoint::Accept(std::vector<Peer>& peers) {
                                             [pid](const Peer& peer) { return peer.pid == pid; });
         if (peers.size() >= m_setup.limits.maxConnections ||
             static_cast<std::size_t>(fromSame) >= m_setup.limits.maxConnectionsPerProcess) {
-            Log("endpoint " + std::to_string(m_setup.handle) + " refused a connection from " +
-                who + ": too many open");
+            LogRefusal("endpoint " + std::to_string(m_setup.handle) +
+                       " refused a connection from " + who + ": too many open");
             ::close(fd);
             continue;
         }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -45,6 +47,10 @@ private:
     // Reads what is there; false when the connection is to be closed.
     bool ReadFrom(Peer& peer);
     void Log(const std::string& line) const;
+    // A refused connection, logged; a process that keeps knocking is not to fill the log, so
+    // past kRefusalLines in a minute they are only counted, and the next line logged says
+    // how many were left out.
+    void LogRefusal(const std::string& line);
 
     Setup m_setup;
     IMainLoop& m_loop;
@@ -53,6 +59,11 @@ private:
     int m_wake = -1;   // eventfd that ends the receiver thread
     int m_epoll = -1;  // the receiver's wait set: m_wake, m_listen and every peer
     std::thread m_thread;
+    // Refusals, on the receiver thread only.
+    static constexpr int kRefusalLines = 10;
+    std::chrono::steady_clock::time_point m_refusalMinute{};
+    int m_refusalLines = 0;
+    std::uint64_t m_refusalsUnlogged = 0;
 };
 
 }  // namespace platform::posix
