@@ -72,7 +72,13 @@ run_one() {
   local dict=()
   [ -f "$root/tests/fuzz/dicts/${target#fuzz_}.dict" ] && dict=(-dict="$root/tests/fuzz/dicts/${target#fuzz_}.dict")
   # The shipped tables are larger than libFuzzer's default length limit; allow them.
-  (cd "$findings" && ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 \
+  # The sanitizer keeps no allocation stacks and a small quarantine: with its defaults its own
+  # bookkeeping grew by about 3 KB a run (2 GB in ten minutes of a JSON reader, while the
+  # program's live heap stayed at 24 MB) and took five sixths of the time. A finding's
+  # allocation and free stacks come from running its input again with
+  # ASAN_OPTIONS=malloc_context_size=30.
+  local asan=detect_leaks=1:allocator_may_return_null=1:malloc_context_size=0:quarantine_size_mb=16
+  (cd "$findings" && ASAN_OPTIONS="$asan" \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "$build/tests/fuzz/$target" -max_total_time="$seconds" -max_len=131072 -timeout=25 \
     -rss_limit_mb=2048 -print_final_stats=1 "${dict[@]}" "$corpus") >"$log" 2>&1 || status=$?
@@ -87,7 +93,10 @@ run_one() {
     grep -E 'ERROR|SUMMARY|Test unit written' "$log" | head -5
     return 1
   fi
-  echo "ok   $target: $execs runs, $cov"
+  local speed rss
+  speed=$(grep -oE 'stat::average_exec_per_sec: +[0-9]+' "$log" | grep -oE '[0-9]+$' || echo '?')
+  rss=$(grep -oE 'stat::peak_rss_mb: +[0-9]+' "$log" | grep -oE '[0-9]+$' || echo '?')
+  echo "ok   $target: $execs runs, $speed/s, $cov, peak $rss MB"
   : "$summary"
 }
 
