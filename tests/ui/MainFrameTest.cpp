@@ -43,6 +43,7 @@
 #include "support/LocalHttpsServer.h"
 #include "support/TempDir.h"
 #include "support/WaitUntil.h"
+#include "ui/LayoutAudit.h"
 #include "ui/dialogs/ZAppListDlg.h"
 #include "ui/pages/disconnected/ZDisconnectedPage.h"
 #include "ui/dialogs/ZKeySettingPanel2.h"
@@ -461,6 +462,10 @@ TEST_F(MainFrameTest, AChangeThatCannotBeSavedIsSaidWithoutBlockingTheWindow) {
     EXPECT_EQ(box->text(), "The settings could not be saved");
     EXPECT_EQ(box->informativeText(), "cannot write /d/EKeySetting.dt: No space left");
     EXPECT_FALSE(box->accessibleName().isEmpty());
+    // The window's own colours do not reach into it: every text reads on its background.
+    QApplication::processEvents();
+    const QStringList faults = layoutaudit::ContrastFaults(box);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 
     PostCmdMsg("ConfigSaveFailed", Json::Value("cannot write /d/EKeySetting.dt: Read-only"));
     loop.RunPending();

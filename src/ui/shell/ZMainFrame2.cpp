@@ -23,6 +23,7 @@
 #include "settings/ZSettingsDocument.h"
 #include "ui/shell/MainFrameLook.h"
 #include "ui/controls/UiAccess.h"
+#include "ui/controls/UiDialogs.h"
 #include "ui/controls/UiText.h"
 #include "ui/dialogs/ZAppListDlg.h"
 #include "ui/shell/ZBottomBar.h"
@@ -472,6 +473,7 @@ void ZMainFrame2::ShowSaveFailure(const std::string& reason) {
     if (box == nullptr) {
         box = new QMessageBox(QMessageBox::Warning, windowTitle(), {}, QMessageBox::Ok, this);
         box->setObjectName("ZMainFrame2_SaveFailed");
+        box->setStyleSheet(UiDialogs::DialogStyle());
         box->setAttribute(Qt::WA_DeleteOnClose);
         box->setWindowModality(Qt::NonModal);
     }
