@@ -70,7 +70,7 @@ bool AppSettings::LoadSettings() {
 
 bool AppSettings::SaveSettings() {
     if (m_path.empty()) {
-        return false;
+        return true;  // kept in memory only: there is no file to keep it in
     }
     // On the first run the data folder may not exist yet; without it the save would be lost.
     const std::string folder = std::filesystem::path(m_path).parent_path().string();

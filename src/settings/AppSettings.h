@@ -44,6 +44,7 @@ public:
     // Writes the whole document through a temporary file renamed over the old one. When that
     // fails the document goes back to what the file holds, so that nothing shows a choice that
     // is gone at the next start, and the reason is posted as the settings' save failure.
+    // Without a file path the document lives in memory only, and this is true.
     bool SaveSettings();
     const Json::Value& Document() const { return m_doc; }
 

@@ -296,4 +296,12 @@ TEST_F(AppSettingsTest, AFailedSaveKeepsWhatTheFileHoldsAndSaysWhy) {
     }
 }
 
+TEST_F(AppSettingsTest, WithoutAFileAChoiceHoldsForTheRun) {
+    AppSettings settings;
+    EXPECT_TRUE(settings.SetLanguage("Korean"));
+    EXPECT_TRUE(settings.SetShowAllFunctions(false));
+    EXPECT_EQ(settings.StoredLanguage(), "Korean");
+    EXPECT_EQ(settings.GetShowAllFunctions(), std::optional<bool>(false));
+}
+
 }  // namespace
