@@ -39,6 +39,20 @@ TEST_F(AppProcessTest, StartsHiddenInTheTrayWithTheDriverAndHandsOverToASecondCo
     EXPECT_TRUE(record.Has(21));
 }
 
+// A termination request while the program is still starting (it is the one copy, the window
+// is not built yet) is heard once the start is done: the program ends cleanly, and a driver it
+// registered with hears goodbye.
+TEST_F(AppProcessTest, ATerminationRequestDuringTheStartEndsTheProgramCleanly) {
+    ASSERT_FALSE(bin.empty());
+    const pid_t app = programs.Start(bin + "/TabletSettings");
+    ASSERT_TRUE(WaitUntil([&] { return Marks("instance") == 1; }));
+    ::kill(app, SIGTERM);
+    EXPECT_EQ(programs.WaitExit(app, std::chrono::seconds(20)), 0);
+    if (record.Has(2)) {
+        EXPECT_TRUE(WaitUntil([&] { return record.Has(21); })) << record.Text();
+    }
+}
+
 std::int64_t ResidentKiB(pid_t pid) {
     std::istringstream status(ReadText("/proc/" + std::to_string(pid) + "/status"));
     std::string line;

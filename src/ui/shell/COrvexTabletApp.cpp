@@ -67,6 +67,23 @@ void OnTerminationSignal(int) {
     (void)!::write(g_signalPipe[0], &byte, 1);
 }
 
+// Takes termination requests from here on; one that comes before the main loop runs waits in
+// the pipe and is heard as soon as it does. False when there is no pipe (they then end the
+// program at once, as by default).
+bool CatchTerminationSignals() {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+        return false;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    return true;
+}
+
 // Shown windows are marked for the start-up benchmark and the process tests.
 class ShowMarker : public QObject {
 public:
@@ -281,6 +298,9 @@ int COrvexTabletApp::Run() {
         return 0;
     }
 
+    // From here on this is the program's one copy: a termination request during the rest of
+    // the start still says goodbye to the driver.
+    const bool catchingSignals = CatchTerminationSignals();
     d.probe.Mark("instance");
     // 5. Application settings and the language.
     const std::string dataFolder =
@@ -500,20 +520,13 @@ int COrvexTabletApp::Run() {
         window->show();
     }
     std::unique_ptr<QSocketNotifier> terminate;
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) == 0) {
+    if (catchingSignals) {
         terminate = std::make_unique<QSocketNotifier>(g_signalPipe[1], QSocketNotifier::Read);
         QObject::connect(terminate.get(), &QSocketNotifier::activated, window.get(), [&window] {
             char byte = 0;
             (void)!::read(g_signalPipe[1], &byte, 1);
             window->Exit();
         });
-        struct sigaction action {};
-        action.sa_handler = OnTerminationSignal;
-        sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESTART;
-        sigaction(SIGTERM, &action, nullptr);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGHUP, &action, nullptr);
     }
     d.probe.Mark("tray");
     // The start-up benchmark ends the run at "tray" (TABLET_STARTUP_PROBE_EXIT=tray) or once the
