@@ -6,6 +6,8 @@
 set -euo pipefail
 bin="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=x-server.sh
+source "$here/x-server.sh"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work"
@@ -19,7 +21,8 @@ import json
 devices = [d for d in json.load(open('$here/../../data/sim/catalogue.json')) if d['sDevType'] == 'VELTRA_T860W']
 json.dump(devices, open('$work/devices.json', 'w'))"
 set +e
-dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
+dbus-run-session -- xvfb-run "${xvfb_args[@]}" sh -c "
+  echo \$DISPLAY > '$work/display'
   '$bin/TabletSettings' 2>'$work/app.err' &
   app=\$!
   /usr/bin/python3 '$here/walk.py' \$app 90 '$here/../../data/pack/Lang.json'
@@ -27,6 +30,7 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
   kill \$app 2>/dev/null; wait \$app 2>/dev/null
   exit \$rc"
 rc=$?
+wait_for_x_server_gone "$work/display"
 for peer in TabletDriver TabletServer; do
   timeout 10 "$bin/$peer" --ctl '{"op":"quit"}' >/dev/null 2>&1 || true
 done

@@ -11,6 +11,8 @@ device="$2"
 script="$3"
 shift 3
 here="$(cd "$(dirname "$0")" && pwd)"
+# shellcheck source=x-server.sh
+source "$here/x-server.sh"
 work="$(mktemp -d)"
 trap 'kill $(jobs -p) 2>/dev/null || true; rm -rf "$work"' EXIT
 export TABLET_IPC_DIR="$work/ipc" XDG_CONFIG_HOME="$work/cfg" TMPDIR="$work"
@@ -24,7 +26,8 @@ devices = [d for d in json.load(open('$here/../../data/sim/catalogue.json')) if 
 assert devices, 'no such model: $device'
 json.dump(devices, open('$work/devices.json', 'w'))"
 set +e
-dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
+dbus-run-session -- xvfb-run "${xvfb_args[@]}" sh -c "
+  echo \$DISPLAY > '$work/display'
   '$bin/TabletSettings' 2>'$work/app.err' &
   app=\$!
   /usr/bin/python3 '$here/$script' \$app '$work' '$here/../../data/pack/Lang.json' $*
@@ -32,6 +35,7 @@ dbus-run-session -- xvfb-run -a -s "-screen 0 1400x900x24" sh -c "
   kill \$app 2>/dev/null; wait \$app 2>/dev/null
   exit \$rc"
 rc=$?
+wait_for_x_server_gone "$work/display"
 if [ $rc -ne 0 ]; then
   tail -20 "$work/app.err" >&2 || true
 fi
